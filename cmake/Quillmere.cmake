@@ -1,0 +1,73 @@
+# Shared helpers: one static library per source folder, one test binary per
+# test folder, one benchmark binary per benchmark folder.
+
+set(QM_ROOT ${CMAKE_SOURCE_DIR})
+
+function(qm_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+  if(QM_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(qm_sanitize target)
+  if(QM_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# qm_library(<name> [DEPS <targets>...])
+# Compiles every .cpp directly inside the calling folder. A folder with no
+# sources yet becomes an interface library so that dependants still link.
+function(qm_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${QM_ROOT})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_definitions(${name} PUBLIC
+      QM_RESOURCE_ROOT="${QM_ROOT}/resources"
+      QM_VERSION_CODE=${QM_VERSION_CODE}
+      QM_VERSION_NAME="${QM_VERSION_NAME}")
+    qm_warnings(${name})
+    qm_sanitize(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${QM_ROOT})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# qm_test(<name> [DEPS <targets>...])
+# One GoogleTest binary from every .cpp in the calling folder.
+function(qm_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QM_SOURCE_ROOT="${QM_ROOT}" QM_RESOURCE_ROOT="${QM_ROOT}/resources")
+  qm_warnings(${name})
+  qm_sanitize(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "QM_HEADLESS=1")
+endfunction()
+
+# qm_bench(<name> [DEPS <targets>...])
+function(qm_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE QM_RESOURCE_ROOT="${QM_ROOT}/resources")
+  qm_warnings(${name})
+endfunction()
