@@ -1,0 +1,35 @@
+// Scrambling of stored counters: the bitwise complement of a number combined
+// by exclusive-or with a fixed 32-bit key. The same operation restores it.
+//
+// DEFAULT_SEED is part of the stored data format: every counter written to
+// the preference store is scrambled with it, so changing it makes all stored
+// progress unreadable.
+#pragma once
+
+#include <cstdint>
+
+class MyEncryptedNumber {
+public:
+    MyEncryptedNumber() = default;
+
+    static constexpr std::int32_t DEFAULT_SEED = 0x2C6B91D7;
+
+    static void SetSeed(std::int32_t seed) { _seed = seed; }
+    static std::int32_t Seed() { return _seed; }
+
+    static std::int32_t EncryptInt(std::int32_t number) {
+        const std::uint32_t v = ~static_cast<std::uint32_t>(number) ^ static_cast<std::uint32_t>(_seed);
+        return static_cast<std::int32_t>(v);
+    }
+    static std::int32_t DecryptInt(std::int32_t number) { return EncryptInt(number); }
+
+    // The whole part is scrambled as an int; the fraction (7 significant
+    // digits) is kept and added away from zero of the scrambled whole part.
+    // A NaN or an infinity is logged and comes back unchanged; a whole part
+    // beyond the int range is saturated.
+    static float EncryptFloat(float number);
+    static float DecryptFloat(float number);
+
+private:
+    static inline std::int32_t _seed = DEFAULT_SEED;
+};

@@ -1,0 +1,7 @@
+#include "foundation/MyPoint.h"
+
+#include "foundation/MyUtilitiesConvert.h"
+
+std::string MySize::ToString() const {
+    return "(" + MyUtilities::FloatToString(Width) + ", " + MyUtilities::FloatToString(Height) + ")";
+}
