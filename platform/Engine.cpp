@@ -45,6 +45,7 @@ Engine::~Engine() {
     // Routines first (their frames may hold handles), then every object with its callbacks.
     for (auto& s : routines_) FinishRoutine(*s);
     routines_.clear();
+    routinesById_.clear();
     for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
         std::vector<Handle<GameObject>> roots(scene->roots_.begin(), scene->roots_.end());
         for (auto& h : roots)
@@ -60,6 +61,7 @@ Engine::~Engine() {
     objects_.clear();
     for (auto& s : routines_) FinishRoutine(*s);
     routines_.clear();
+    routinesById_.clear();
     scheduled_.clear();
     hooks_.clear();
     resources_.reset();
@@ -604,6 +606,7 @@ RoutineId Engine::StartRoutineOn(Component* host, Routine routine) {
     state->root = h;
     state->current = h;
     detail::RoutineState& s = *state;
+    routinesById_[s.id] = &s;
     routines_.push_back(std::move(state));
     RoutineId id = s.id;
     Resume(s);
@@ -641,8 +644,10 @@ void Engine::FinishRoutine(detail::RoutineState& s) {
 }
 
 void Engine::StopRoutine(Component* host, RoutineId id) {
-    for (auto& s : routines_)
-        if (s->id == id && s->host == host && !s->done) FinishRoutine(*s);
+    auto it = routinesById_.find(id);
+    if (it == routinesById_.end()) return;
+    detail::RoutineState& s = *it->second;
+    if (s.host == host && !s.done) FinishRoutine(s);
 }
 
 void Engine::StopRoutinesOf(Component* host) {
@@ -687,6 +692,8 @@ void Engine::ResumeRoutines(bool endOfFrame) {
 }
 
 void Engine::PruneRoutines() {
+    for (const auto& s : routines_)
+        if (s->done && !s->running) routinesById_.erase(s->id);
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const auto& s) { return s->done && !s->running; }),
                     routines_.end());

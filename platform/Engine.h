@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -267,6 +268,7 @@ private:
     std::vector<std::pair<AsyncOperationPtr, std::int64_t>> pendingUnloads_;
 
     std::vector<std::unique_ptr<detail::RoutineState>> routines_;
+    std::unordered_map<RoutineId, detail::RoutineState*> routinesById_;  // live entries of routines_
     RoutineId nextRoutineId_ = 1;
 
     std::vector<Scheduled> scheduled_;
