@@ -1,0 +1,80 @@
+// Music, sound effects and vibration for the whole program. One music
+// channel and a growing set of effect channels on the manager's own
+// persistent object; a channel is reused once its effect has finished or
+// been stopped. The player's settings live only in the preference store
+// (read at every use, written without a flush).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/Object.h"
+
+class MySoundManager : public platform::Component {
+    QM_COMPONENT(MySoundManager)
+
+public:
+    static inline const std::string KEY_BGM_MUTE = "MyBGM_Mute";
+    static inline const std::string KEY_BGM_VOLUME = "MyBGM_Volume";
+    static inline const std::string KEY_SFX_MUTE = "MySFX_Mute";
+    static inline const std::string KEY_SFX_VOLUME = "MySFX_Volume";
+    static inline const std::string KEY_ENABLE_VIBRATE = "MyVibrate";
+
+    MySoundManager() = default;
+
+    static MySoundManager* Instance();
+
+    bool IsEnableBGM() const;
+    bool IsMuteBGM() const;
+    void SetIsMuteBGM(bool value);
+    float VolumeBGM() const;
+    void SetVolumeBGM(float value);
+    bool IsEnableSFX() const;
+    bool IsMuteSFX() const;
+    void SetIsMuteSFX(bool value);
+    float VolumeSFX() const;
+    void SetVolumeSFX(float value);
+    bool IsEnableVibrate() const;
+    void SetIsEnableVibrate(bool value);
+
+    void PlayBGM(const std::string& filename, bool isLoop = true, float delayTime = 0);
+    void PlayBGM(const std::shared_ptr<platform::AudioClip>& audioClip, bool isLoop = true, float delayTime = 0);
+    void PauseBGM();
+    void ResumeBGM();
+    void StopBGM();
+    bool IsPlayingBGM() const;
+    bool IsPlayingBGM(const std::string& filename) const;
+    bool IsPlayingBGM(const std::shared_ptr<platform::AudioClip>& audioClip) const;
+
+    platform::AudioSource* PlaySFX(const std::string& filename, float delayTime = 0, float localVolume = 1);
+    platform::AudioSource* PlaySFX(const std::shared_ptr<platform::AudioClip>& audioClip, float delayTime = 0,
+                                   float localVolume = 1);
+    void PauseAllSFXs();
+    void ResumeAllSFXs();
+    void StopAllSFXs();
+
+    void Vibrate();
+
+    // For tests and diagnostics.
+    platform::AudioSource* MusicChannel() const { return _audioSourceBGM.Get(); }
+    std::size_t EffectChannelCount() const { return _listAudioSourceSFX.size(); }
+
+protected:
+    MySoundManager(const MySoundManager& other) : platform::Component(other) {}
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    platform::AudioSource* _GetAudioSourceSFX();
+    void _ApplySFXVolume();
+
+    platform::Handle<platform::AudioSource> _audioSourceBGM;
+    std::vector<platform::Handle<platform::AudioSource>> _listAudioSourceSFX;
+    // Game time until which a channel waits for its delayed start.
+    std::vector<double> _listDelayUntil;
+
+    static inline platform::Handle<MySoundManager> _instance;
+};

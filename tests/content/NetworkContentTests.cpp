@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "ContentFixture.h"
+#include "content/AssetBundle.h"
+#include "content/MyAssetBundleManager.h"
+#include "content/MyImageDownloader.h"
+#include "foundation/MyUtilitiesScene.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/WebRequest.h"
+
+namespace {
+
+std::vector<std::uint8_t> PngBytes(int w, int h) {
+    auto dir = contenttest::TempFolder("png");
+    contenttest::WritePicture(dir / "p.png", w, h);
+    std::ifstream in(dir / "p.png", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(dir);
+    return bytes;
+}
+
+// ---- addresses and the libcurl client on the loopback host ----
+
+TEST(WebRequestTest, OnlyHttpsAndLoopbackHttpAreFetched) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://cdn.example.com/a.png", true},
+        {"HTTPS://cdn.example.com", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://127.4.5.6/x", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:99/x", true},
+        {"http://example.com/x", false},
+        {"http://127.0.0.1.evil.com/x", false},
+        {"http://10.0.0.1/x", false},
+        {"ftp://example.com/x", false},
+        {"file:///etc/passwd", false},
+        {"https://user:pw@example.com/", false},
+        {"https://exa mple.com/", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::WebRequest::IsAllowedAddress(c.url), c.allowed) << c.url;
+}
+
+TEST(WebRequestTest, RefusedAddressAnswersWithAnErrorAndNoTraffic) {
+    platform::Engine engine;
+    auto fake = std::make_shared<platform::FakeWebClient>();
+    platform::WebRequest::SetClient(fake);
+    std::optional<platform::WebResponse> got;
+    platform::WebRequest::Get("http://example.com/a", [&](const platform::WebResponse& r) { got = r; });
+    EXPECT_FALSE(got.has_value());  // answers come in a later frame
+    engine.Step();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(got->error.empty());
+    EXPECT_TRUE(fake->Requests().empty());
+    platform::WebRequest::SetClient(nullptr);
+}
+
+// One-connection HTTP server on 127.0.0.1 for the real client.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(std::string response) : response_(std::move(response)) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = 0;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        ::listen(fd_, 1);
+        socklen_t len = sizeof(addr);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return;
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char buf[4096];
+            pollfd q{c, POLLIN, 0};
+            if (::poll(&q, 1, 5000) > 0) (void)::recv(c, buf, sizeof(buf), 0);
+            (void)::send(c, response_.data(), response_.size(), MSG_NOSIGNAL);
+            ::close(c);
+        });
+    }
+    ~LoopbackServer() {
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    std::string response_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(WebRequestTest, CurlClientFetchesFromTheLoopbackHost) {
+    struct Case {
+        std::string response;
+        long status;
+        bool ok;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello", 200, true, "hello"},
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 404, false, ""},
+    };
+    for (const auto& c : cases) {
+        platform::Engine engine;
+        platform::WebRequest::SetClient(nullptr);
+        LoopbackServer server(c.response);
+        std::optional<platform::WebResponse> got;
+        platform::WebRequest::Get(server.Url("/file"), [&](const platform::WebResponse& r) { got = r; });
+        for (int i = 0; i < 500 && !got; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            engine.Step();
+        }
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->status, c.status);
+        EXPECT_EQ(got->error.empty(), c.ok) << got->error;
+        EXPECT_EQ(std::string(got->bytes.begin(), got->bytes.end()), c.body);
+    }
+}
+
+// ---- image downloader ----
+
+class ImageDownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake = std::make_shared<platform::FakeWebClient>();
+        platform::WebRequest::SetClient(fake);
+        fake->SetBody(kUrl, PngBytes(6, 3));
+        fake->SetBody(kBad, std::string("not a picture"));
+        fake->SetError(kMissing, "HTTP 404", 404);
+    }
+    void TearDown() override { platform::WebRequest::SetClient(nullptr); }
+    static constexpr const char* kUrl = "https://img.example.com/a.png";
+    static constexpr const char* kBad = "https://img.example.com/bad.png";
+    static constexpr const char* kMissing = "https://img.example.com/missing.png";
+    platform::Engine engine;
+    std::shared_ptr<platform::FakeWebClient> fake;
+};
+
+TEST_F(ImageDownloaderTest, UnusableRequestsFailAtOnce) {
+    auto* d = MyImageDownloader::Instance();
+    EXPECT_EQ(d->GetGameObject()->Name(), "MyImageDownloader");
+    std::vector<std::string> errors;
+    auto onError = [&](const std::string& u) { errors.push_back(u); };
+    d->LoadSprite("", 0, nullptr, onError);
+    d->LoadImage(nullptr, kUrl, 0, nullptr, onError);
+    d->LoadRawImage(nullptr, kUrl, 0, nullptr, onError);
+    EXPECT_EQ(errors, (std::vector<std::string>{"", kUrl, kUrl}));
+    EXPECT_TRUE(fake->Requests().empty());
+}
+
+TEST_F(ImageDownloaderTest, SpritesAreMadeCachedAndSharedWithImages) {
+    auto* d = MyImageDownloader::Instance();
+    MyImageDownloader::SpritePtr sprite;
+    d->LoadSprite(kUrl, 0, [&](const std::string&, MyImageDownloader::SpritePtr s) { sprite = s; });
+    ASSERT_TRUE(engine.RunUntil([&] { return sprite != nullptr; }, 10));
+    EXPECT_EQ(sprite->rect.width, 6.0f);
+    EXPECT_EQ(sprite->rect.height, 3.0f);
+    EXPECT_EQ(sprite->pivot.x, 0.0f);
+    EXPECT_EQ(sprite->pivot.y, 0.0f);
+
+    auto* image = platform::GameObject::Create("Img")->AddComponent<platform::Image>();
+    image->SetEnabled(false);
+    bool ok = false;
+    d->LoadImage(image, kUrl, 0, [&](const std::string&) { ok = true; });
+    EXPECT_TRUE(ok);  // cached: inside the call
+    EXPECT_TRUE(image->Enabled());
+    EXPECT_EQ(image->GetSprite(), sprite);
+    EXPECT_EQ(fake->RequestCount(kUrl), 1);
+
+    // The texture cache is apart: a raw image downloads again.
+    auto* raw = platform::GameObject::Create("Raw")->AddComponent<platform::RawImage>();
+    bool rawOk = false;
+    d->LoadRawImage(raw, kUrl, 0, [&](const std::string&) { rawOk = true; });
+    EXPECT_FALSE(raw->Enabled());  // nothing shown while waiting
+    ASSERT_TRUE(engine.RunUntil([&] { return rawOk; }, 10));
+    EXPECT_TRUE(raw->Enabled());
+    EXPECT_EQ(raw->GetTexture()->width, 6);
+    EXPECT_EQ(fake->RequestCount(kUrl), 2);
+
+    d->Clear();
+    sprite = nullptr;
+    d->LoadSprite(kUrl, 0, [&](const std::string&, MyImageDownloader::SpritePtr s) { sprite = s; });
+    ASSERT_TRUE(engine.RunUntil([&] { return sprite != nullptr; }, 10));
+    EXPECT_EQ(fake->RequestCount(kUrl), 3);
+}
+
+TEST_F(ImageDownloaderTest, FailedDownloadsLeaveTheImageOffAndCacheNothing) {
+    auto* d = MyImageDownloader::Instance();
+    for (const char* url : {kMissing, kBad}) {
+        SCOPED_TRACE(url);
+        auto* image = platform::GameObject::Create("Img")->AddComponent<platform::Image>();
+        std::string failed;
+        d->LoadImage(image, url, 0, nullptr, [&](const std::string& u) { failed = u; });
+        EXPECT_FALSE(image->Enabled());
+        ASSERT_TRUE(engine.RunUntil([&] { return !failed.empty(); }, 10));
+        EXPECT_EQ(failed, url);
+        EXPECT_FALSE(image->Enabled());
+    }
+    EXPECT_EQ(d->CachedSpriteCount(), 0u);
+}
+
+TEST_F(ImageDownloaderTest, DelayedDownloadStartsAfterGameSeconds) {
+    auto* d = MyImageDownloader::Instance();
+    d->LoadSprite(kUrl, 2.0f);
+    engine.RunFrames(60);  // one second
+    EXPECT_EQ(fake->RequestCount(kUrl), 0);
+    engine.RunFrames(62);
+    EXPECT_EQ(fake->RequestCount(kUrl), 1);
+}
+
+// ---- asset bundles ----
+
+class AssetBundleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = contenttest::TempFolder("bundles");
+        MyUtilities::SetPersistentDataPath(folder.string());
+        fake = std::make_shared<platform::FakeWebClient>();
+        platform::WebRequest::SetClient(fake);
+        MyAssetBundleManager::UnloadAll(true);
+        AssetBundleCache::_ForgetLoaded();
+    }
+    void TearDown() override {
+        MyAssetBundleManager::UnloadAll(true);
+        AssetBundleCache::_ForgetLoaded();
+        platform::WebRequest::SetClient(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+    // Publishes a version on the fake server.
+    void Publish(const std::string& url, int version, nlohmann::json entries, bool damageDigest = false) {
+        nlohmann::json bundle = {{"kind", "bundle"}, {"version", version}, {"entries", entries}};
+        std::string body = bundle.dump();
+        std::vector<std::uint8_t> bytes(body.begin(), body.end());
+        std::string sha = AssetBundleCache::Sha256Hex(bytes);
+        if (damageDigest) sha[0] = sha[0] == 'a' ? 'b' : 'a';
+        nlohmann::json manifest = {{"kind", "bundle-manifest"}, {"version", version}, {"size", bytes.size()},
+                                   {"sha256", sha}};
+        std::string base = url + "/" + std::to_string(version) + "/";
+        fake->SetBody(base + "manifest.json", manifest.dump());
+        fake->SetBody(base + "bundle.json", bytes);
+    }
+    static nlohmann::json Entries(const std::string& name) {
+        return {{"Prefabs/Loading", {{"kind", "template"}, {"name", name}}},
+                {"Configs/Texts", {{"kind", "text"}, {"text", "hello"}}},
+                {"../escape", {{"kind", "text"}, {"text", "x"}}}};
+    }
+    std::shared_ptr<AssetBundle> LoadNow(const std::string& url, int version,
+                                         MyAssetBundleManager::ECacheMode mode = MyAssetBundleManager::ECacheMode::Cache) {
+        bool done = false;
+        std::shared_ptr<AssetBundle> got;
+        MyAssetBundleManager::Load(url, version, [&](std::shared_ptr<AssetBundle> b) {
+            got = b;
+            done = true;
+        }, mode);
+        engine.RunUntil([&] { return done; }, 20);
+        return got;
+    }
+    const std::string kUrl = "https://cdn.example.com/bundles/core";
+    std::filesystem::path folder;
+    platform::Engine engine;
+    std::shared_ptr<platform::FakeWebClient> fake;
+};
+
+TEST_F(AssetBundleTest, LoadsVerifiesAndReadsEntries) {
+    platform::LogCapture log;
+    Publish(kUrl, 5, Entries("Loading5"));
+    auto b = LoadNow(kUrl, 5);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->LoadTemplate("Prefabs/Loading")->Instantiate(nullptr)->Name(), "Loading5(Clone)");
+    EXPECT_EQ(b->LoadText("Configs/Texts")->text, "hello");
+    EXPECT_EQ(b->LoadTemplate("Configs/Texts"), nullptr);  // another kind
+    EXPECT_FALSE(b->Contains("../escape"));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Skipped the entry \"../escape\""));
+    EXPECT_EQ(MyAssetBundleManager::Get(kUrl, 5), b);
+    EXPECT_EQ(MyAssetBundleManager::Get(kUrl, 6), nullptr);
+
+    // An older version is served from the table at once; a newer one is fetched.
+    bool atOnce = false;
+    MyAssetBundleManager::Load(kUrl, 3, [&](std::shared_ptr<AssetBundle> x) { atOnce = x == b; });
+    EXPECT_TRUE(atOnce);
+    Publish(kUrl, 6, Entries("Loading6"));
+    auto b6 = LoadNow(kUrl, 6);
+    ASSERT_NE(b6, nullptr);
+    EXPECT_EQ(MyAssetBundleManager::Entry(kUrl)->Version, 6);
+    EXPECT_EQ(MyAssetBundleManager::Get(kUrl, 6), b6);
+}
+
+TEST_F(AssetBundleTest, StoredCopyServesOfflineAndIsCheckedAgain) {
+    Publish(kUrl, 2, Entries("Stored"));
+    ASSERT_NE(LoadNow(kUrl, 2), nullptr);
+    MyAssetBundleManager::UnloadAll(true);
+    AssetBundleCache::_ForgetLoaded();
+    platform::WebRequest::SetClient(std::make_shared<platform::FakeWebClient>());  // offline
+    auto b = LoadNow(kUrl, 2);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->LoadTemplate("Prefabs/Loading")->Instantiate(nullptr)->Name(), "Stored(Clone)");
+
+    // A damaged stored copy is dropped and fetched again.
+    std::filesystem::path stored = std::filesystem::path(AssetBundleCache::FolderOf(kUrl)) / "2.bundle";
+    contenttest::WriteText(stored, "{\"kind\":\"bundle\",\"version\":2,\"entries\":{}}");
+    MyAssetBundleManager::UnloadAll(true);
+    AssetBundleCache::_ForgetLoaded();
+    platform::WebRequest::SetClient(fake);
+    platform::LogCapture log;
+    auto again = LoadNow(kUrl, 2);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->Contains("Prefabs/Loading"));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "is damaged; it is fetched again"));
+}
+
+TEST_F(AssetBundleTest, FailuresAreLoggedAndNothingIsKept) {
+    struct Case {
+        const char* name;
+        bool publish;
+        bool damageDigest;
+    };
+    const Case cases[] = {{"not published", false, false}, {"digest mismatch", true, true}};
+    int version = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.publish) Publish(kUrl, version, Entries("X"), c.damageDigest);
+        platform::LogCapture log;
+        bool called = false;
+        std::shared_ptr<AssetBundle> got = std::make_shared<AssetBundle>("x", 0, nlohmann::json::object());
+        MyAssetBundleManager::Load(kUrl, version, [&](std::shared_ptr<AssetBundle> b) {
+            called = true;
+            got = b;
+        });
+        ASSERT_TRUE(engine.RunUntil([&] { return called; }, 20));
+        EXPECT_EQ(got, nullptr);
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
+                                 "[MyAssetBundleManager] _DoLoadAssetBundle(): Could not load asset bundle url=\"" +
+                                     kUrl + "\" - version=\"" + std::to_string(version) + "\""));
+        EXPECT_EQ(MyAssetBundleManager::Entry(kUrl), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(AssetBundleCache::FolderOf(kUrl)) /
+                                             (std::to_string(version) + ".bundle")));
+        ++version;
+    }
+}
+
+TEST_F(AssetBundleTest, CacheModes) {
+    using M = MyAssetBundleManager::ECacheMode;
+    // None with a callback: handed over, no entry.
+    Publish(kUrl, 1, Entries("A"));
+    auto handed = LoadNow(kUrl, 1, M::None);
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(MyAssetBundleManager::Get(kUrl, 1), nullptr);
+
+    // None without a callback: the fetched copy is unloaded at once.
+    MyAssetBundleManager::Load(kUrl, 1, nullptr, M::None);
+    engine.RunFrames(3);
+    EXPECT_FALSE(handed->IsLoaded());  // the still loaded platform copy was the same bundle
+
+    // A cached entry asked for with None is handed over and then forgotten by UnloadAll(false).
+    auto kept = LoadNow(kUrl, 1, M::Cache);
+    ASSERT_NE(kept, nullptr);
+    LoadNow(kUrl, 1, M::None);
+    EXPECT_EQ(MyAssetBundleManager::Entry(kUrl)->CacheMode, M::None);
+
+    const std::string urls[] = {kUrl + "/a", kUrl + "/b", kUrl + "/c"};
+    const M modes[] = {M::None, M::Cache, M::UnremovableCache};
+    for (int i = 0; i < 3; ++i) {
+        Publish(urls[i], 1, Entries("E"));
+        ASSERT_NE(LoadNow(urls[i], 1, M::Cache), nullptr);
+        MyAssetBundleManager::Load(urls[i], 1, nullptr, modes[i]);  // fresh: only the mode changes
+    }
+    MyAssetBundleManager::UnloadAll(false);
+    EXPECT_EQ(MyAssetBundleManager::Entry(kUrl), nullptr);
+    EXPECT_EQ(MyAssetBundleManager::Entry(urls[0]), nullptr);
+    EXPECT_EQ(MyAssetBundleManager::Entry(urls[1]), nullptr);
+    ASSERT_NE(MyAssetBundleManager::Entry(urls[2]), nullptr);
+    EXPECT_TRUE(kept->IsLoaded());  // forgotten, not unloaded
+
+    MyAssetBundleManager::Unload("https://never.example.com");
+    auto last = MyAssetBundleManager::Get(urls[2], 1);
+    MyAssetBundleManager::Unload(urls[2]);
+    EXPECT_FALSE(last->IsLoaded());
+    EXPECT_EQ(MyAssetBundleManager::Entry(urls[2]), nullptr);
+}
+
+}  // namespace

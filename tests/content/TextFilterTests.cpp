@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "content/MyContentText.h"
+#include "content/MyFontKhmerConverter.h"
+#include "content/MyForbbidenTextManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace {
+
+std::string U8(std::u32string_view s) { return MyContentText::ToUtf8(s); }
+
+TEST(KhmerConverterTest, ConvertsInTableOrder) {
+    MyFontKhmerConverter::_Reset();
+    const std::string ka_coeng_ka = U8(U"\u1780\u17D2\u1780");
+    // Before Initialize the text comes back as it is.
+    EXPECT_EQ(MyFontKhmerConverter::Convert(ka_coeng_ka), ka_coeng_ka);
+    MyFontKhmerConverter::Initialize();
+    std::size_t count = MyFontKhmerConverter::MappingCount();
+    MyFontKhmerConverter::Initialize();
+    EXPECT_EQ(MyFontKhmerConverter::MappingCount(), count);  // filled once
+
+    struct Case {
+        const char* name;
+        std::u32string in;
+        std::u32string out;
+    };
+    const Case cases[] = {
+        {"no Khmer", U"Hello 123", U"Hello 123"},
+        {"subscript", U"\u1780\u17D2\u1780", U"\u1780\uE001"},
+        // The subscript RO glyph produced first is then moved before its consonant.
+        {"subscript RO", U"\u1780\u17D2\u179A", U"\uE06C\u1780"},
+        {"split vowel", U"\u1780\u17BE", U"\uE069\u1780\uE077"},
+        {"left vowel before moved RO", U"\u1780\u17D2\u179A\u17C1", U"\uE069\uE06C\u1780"},
+        {"lowered vowel under subscript", U"\u1780\u17D2\u1780\u17BB", U"\u1780\uE001\uE021"},
+        {"cluster with subscript", U"\u1793\u17D2\u1798\u17C4", U"\uE069\u1793\uE019\uE047"},
+        {"single sign", U"\u17B7", U"\uF7B7"},
+        {"AA alone", U"\u17B6", U"\uE07C"},
+        {"consonant + AA", U"\u1780\u17B6", U"\uE024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MyFontKhmerConverter::Convert(U8(c.in)), U8(c.out));
+    }
+}
+
+class ForbiddenWordsTest : public ::testing::Test {
+protected:
+    MyForbbidenTextManager* Manager(const std::string& list) {
+        MyForbbidenTextManager::_ResetList();
+        auto* m = platform::GameObject::Create("Words")->AddComponent<MyForbbidenTextManager>();
+        auto c = std::make_shared<MyForbbidenTextManager::MyFobbidenTextConfig>();
+        c->Location = MyForbbidenTextManager::ELocation::TextAsset;
+        c->TextAsset = std::make_shared<platform::TextAsset>();
+        c->TextAsset->text = list;
+        m->SetConfig(c);
+        m->LoadConfig();
+        return m;
+    }
+    platform::Engine engine;
+};
+
+TEST_F(ForbiddenWordsTest, MasksAndDetects) {
+    auto* m = Manager("bad word,ugly\n,,x y\n");
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ignoreCase;
+        std::string charReplace;
+        std::string masked;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"defaults", "A bad word, so UGLY", true, "*", "A *** ****, so ****", true},
+        {"case kept", "A bad word, so UGLY", false, "*", "A *** ****, so UGLY", true},
+        {"longer mask", "ugly", true, "#!", "#!#!#!#!", true},
+        {"twice", "ugly and ugly", true, "*", "**** and ****", true},
+        {"clean", "a nice name", true, "*", "a nice name", false},
+        {"trimmed", "  ugly  ", true, "*", "****", true},
+        {"non-Latin case", "\xD0\x9F\xD1\x80\xD0\x98\xD0\xB2\xD0\xB5\xD1\x82 ugly", true, "*",
+         "\xD0\x9F\xD1\x80\xD0\x98\xD0\xB2\xD0\xB5\xD1\x82 ****", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m->ReplaceForbiddenWords(c.text, true, false, c.ignoreCase, c.charReplace), c.masked);
+        EXPECT_EQ(m->ExistForbiddenWord(c.text, false, c.ignoreCase), c.exists);
+    }
+    // The empty cells of ",," are no words.
+    EXPECT_EQ(MyForbbidenTextManager::ForbiddenTexts()->size(), 3u);
+}
+
+TEST_F(ForbiddenWordsTest, BlankRuleAndWhitespace) {
+    auto* m = Manager("bad word");
+    EXPECT_TRUE(m->ExistForbiddenWord("   "));
+    EXPECT_FALSE(m->ExistForbiddenWord("\t  "));  // first character a tab
+    EXPECT_TRUE(m->ExistForbiddenWord(""));
+    EXPECT_FALSE(m->ExistForbiddenWord("bad   word"));
+    EXPECT_TRUE(m->ExistForbiddenWord("bad   word", true));
+    EXPECT_EQ(m->ReplaceForbiddenWords("bad   word", true, true), "*** ****");
+}
+
+TEST_F(ForbiddenWordsTest, MissingListIsRetriedAndFindsNothing) {
+    MyForbbidenTextManager::_ResetList();
+    platform::LogCapture log;
+    auto* m = platform::GameObject::Create("Words")->AddComponent<MyForbbidenTextManager>();
+    auto c = std::make_shared<MyForbbidenTextManager::MyFobbidenTextConfig>();
+    c->ResourcesPath = "Configs/no_such_words";
+    m->SetConfig(c);
+    EXPECT_FALSE(m->ExistForbiddenWord("ugly"));
+    EXPECT_EQ(m->ReplaceForbiddenWords("  ugly "), "ugly");
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
+                             "[MyForbbidenTextManager] LoadConfig(): Could not find file \"Configs/no_such_words\"."));
+}
+
+}  // namespace
