@@ -156,6 +156,10 @@ struct WaitUntilDone : detail::WaitAwaiter {
 };
 
 // Waits until the condition holds; it is tested in the routines step of each later frame.
+// GCC 12 destroys a lambda written inside a co_await expression twice. When the
+// lambda captures anything with a destructor (a shared_ptr, a string), name the
+// wait first:   auto ready = WaitUntil([p] { return *p; }); co_await ready;
+// Captures by reference or of plain values are safe either way.
 struct WaitUntil : detail::WaitAwaiter {
     explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {}
     std::function<bool()> pred;

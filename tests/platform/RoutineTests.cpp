@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TestSupport.h"
 #include "platform/Log.h"
 
@@ -247,6 +249,26 @@ TEST_F(RoutineTest, ConditionIsTestedEachFrame) {
     flag = true;
     engine.Step();
     EXPECT_EQ(at, 4);
+}
+
+// A condition that owns what it tests keeps it alive until the routine is done,
+// and lets go of it exactly once (the wait is named before it is awaited).
+Routine UntilShared(std::shared_ptr<bool> ready, int& steps) {
+    auto wait = WaitUntil([ready] { return *ready; });
+    co_await wait;
+    ++steps;
+}
+
+TEST_F(RoutineTest, ConditionOwningSharedStateReleasesItOnce) {
+    auto ready = std::make_shared<bool>(false);
+    int steps = 0;
+    host->StartRoutine(UntilShared(ready, steps));
+    engine.RunFrames(2);
+    EXPECT_GT(ready.use_count(), 1);
+    *ready = true;
+    engine.RunFrames(2);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(ready.use_count(), 1);
 }
 
 }  // namespace
