@@ -1,0 +1,171 @@
+#include "platform/AdsService.h"
+
+#include "platform/Engine.h"
+
+namespace platform {
+
+void FullScreenAd::SetHandlers(Handlers handlers) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _handlers = std::move(handlers);
+}
+
+FullScreenAd::Handlers FullScreenAd::_CopyHandlers() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _handlers;
+}
+
+void FullScreenAd::RaiseOpened() {
+    if (auto h = _CopyHandlers().onOpened) h();
+}
+
+void FullScreenAd::RaiseFailedToOpen() {
+    if (auto h = _CopyHandlers().onFailedToOpen) h();
+}
+
+void FullScreenAd::RaiseClosed() {
+    if (auto h = _CopyHandlers().onClosed) h();
+}
+
+namespace {
+int Index(AdFormat format) { return format == AdFormat::Rewarded ? 0 : 1; }
+
+// Runs on a worker when an engine is running, else at once.
+void OffThread(const char* name, std::function<void()> work) {
+    if (Engine::HasCurrent()) {
+        Engine::Current().Workers().Start(name, std::move(work));
+    } else {
+        work();
+    }
+}
+}  // namespace
+
+void LocalAdsService::Initialize(std::function<void()> onComplete) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _isInitializeRequested = true;
+        _onInitialized = std::move(onComplete);
+    }
+    if (_isAutoInitialize) CompleteInitialize();
+}
+
+void LocalAdsService::CompleteInitialize() {
+    std::function<void()> callback;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        callback = std::move(_onInitialized);
+        _onInitialized = nullptr;
+    }
+    if (callback) callback();
+}
+
+void LocalAdsService::SetRequestConfiguration(bool isTagForChildDirectedTreatment) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _childDirected = isTagForChildDirectedTreatment;
+}
+
+void LocalAdsService::SetMediationConsent(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _consents.emplace_back(key, value);
+}
+
+bool LocalAdsService::MediationConsent(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto it = _consents.rbegin(); it != _consents.rend(); ++it) {
+        if (it->first == key) return it->second;
+    }
+    return false;
+}
+
+void LocalAdsService::Load(AdFormat format, const std::string& unitId, AdLoadHandler onResult) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _loadedUnits[Index(format)].push_back(unitId);
+        _pending.push_back(PendingLoad{format, unitId, std::move(onResult)});
+    }
+    if (_isAuto) {
+        OffThread("ads-load", [this, format] { CompleteLoad(format, true); });
+    }
+}
+
+bool LocalAdsService::CompleteLoad(AdFormat format, bool isSuccess) {
+    PendingLoad load;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        auto it = _pending.begin();
+        while (it != _pending.end() && it->format != format) ++it;
+        if (it == _pending.end()) return false;
+        load = std::move(*it);
+        _pending.erase(it);
+    }
+    if (!load.onResult) return true;
+    if (isSuccess) {
+        load.onResult(std::make_shared<FullScreenAd>(format, load.unitId), std::string());
+    } else {
+        load.onResult(nullptr, "No fill.");
+    }
+    return true;
+}
+
+int LocalAdsService::PendingLoadCount(AdFormat format) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    int n = 0;
+    for (const auto& p : _pending) n += p.format == format ? 1 : 0;
+    return n;
+}
+
+void LocalAdsService::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void()> onReward) {
+    if (!ad) return;
+    const AdFormat format = ad->Format();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        ++_showCount[Index(format)];
+        _shown[Index(format)] = ad;
+        if (format == AdFormat::Rewarded) _onReward = std::move(onReward);
+    }
+    ad->MarkUsed();
+    if (_isAuto) {
+        OffThread("ads-show", [this, format] {
+            Open(format);
+            if (format == AdFormat::Rewarded) Reward();
+            Close(format);
+        });
+    }
+}
+
+std::shared_ptr<FullScreenAd> LocalAdsService::ShownAd(AdFormat format) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _shown[Index(format)];
+}
+
+void LocalAdsService::Open(AdFormat format) {
+    if (auto ad = ShownAd(format)) ad->RaiseOpened();
+}
+
+void LocalAdsService::FailToOpen(AdFormat format) {
+    if (auto ad = ShownAd(format)) ad->RaiseFailedToOpen();
+}
+
+void LocalAdsService::Reward() {
+    std::function<void()> reward;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        reward = _onReward;
+    }
+    if (reward) reward();
+}
+
+void LocalAdsService::Close(AdFormat format) {
+    if (auto ad = ShownAd(format)) ad->RaiseClosed();
+}
+
+std::vector<std::string> LocalAdsService::LoadedUnitIds(AdFormat format) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _loadedUnits[Index(format)];
+}
+
+int LocalAdsService::ShowCount(AdFormat format) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _showCount[Index(format)];
+}
+
+}  // namespace platform

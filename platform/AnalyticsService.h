@@ -1,0 +1,95 @@
+// The analytics and remote-configuration service: a readiness check whose
+// answer arrives on a worker thread, the collection switch, parameterless
+// events, user properties, and remote text values that are fetched, then
+// activated, then read by key.
+//
+// LocalAnalyticsService works offline: it answers the readiness check from a
+// worker, records events and properties, and serves remote values a test (or
+// a developer file) has scripted.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+enum class AnalyticsDependencyStatus { Available = 0, UnavailableDisabled = 1, UnavailableMissing = 2, UnavailableOther = 3 };
+
+class AnalyticsService {
+public:
+    virtual ~AnalyticsService() = default;
+
+    // Checks (and where it can, fixes) what the service needs; the answer runs
+    // on a worker thread.
+    virtual void CheckAndFixDependencies(std::function<void(AnalyticsDependencyStatus)> onAnswer) = 0;
+    virtual void SetAnalyticsCollectionEnabled(bool isEnabled) = 0;
+    // Thread-safe.
+    virtual void LogEvent(std::string_view name) = 0;
+    // Thread-safe.
+    virtual void SetUserProperty(std::string_view name, std::string_view value) = 0;
+
+    // Fetches the remote values, asking the server when the cached ones are
+    // older than cacheAgeSeconds (0: always). onComplete may run on any thread.
+    virtual void FetchAsync(double cacheAgeSeconds, std::function<void()> onComplete) = 0;
+    // Whether the last fetch succeeded.
+    virtual bool LastFetchSucceeded() const = 0;
+    // Makes the fetched values the ones GetString returns; onComplete may run on any thread.
+    virtual void ActivateAsync(std::function<void()> onComplete) = 0;
+    // The activated text value of a key; empty when the service has none.
+    virtual std::string GetString(std::string_view key) const = 0;
+
+    // The package installer's name ("com.android.vending"); empty when unknown.
+    virtual std::string InstallerPackageName() const = 0;
+};
+
+class LocalAnalyticsService final : public AnalyticsService {
+public:
+    void CheckAndFixDependencies(std::function<void(AnalyticsDependencyStatus)> onAnswer) override;
+    void SetAnalyticsCollectionEnabled(bool isEnabled) override;
+    void LogEvent(std::string_view name) override;
+    void SetUserProperty(std::string_view name, std::string_view value) override;
+    void FetchAsync(double cacheAgeSeconds, std::function<void()> onComplete) override;
+    bool LastFetchSucceeded() const override;
+    void ActivateAsync(std::function<void()> onComplete) override;
+    std::string GetString(std::string_view key) const override;
+    std::string InstallerPackageName() const override;
+
+    // ---- scripting ----
+    void SetDependencyStatus(AnalyticsDependencyStatus status);
+    // What the next fetch delivers; an unreachable server fails the fetch.
+    void SetServerValues(std::map<std::string, std::string> values);
+    void SetServerReachable(bool isReachable);
+    void SetInstallerPackageName(std::string name);
+
+    // ---- what was sent ----
+    std::vector<std::string> Events() const;
+    std::vector<std::pair<std::string, std::string>> UserProperties() const;
+    // The last value of a property; empty when never set.
+    std::string UserProperty(const std::string& name) const;
+    bool IsCollectionEnabled() const;
+    int FetchCount() const;
+    double LastCacheAgeSeconds() const;
+    void ClearRecords();
+
+private:
+    mutable std::mutex _mutex;
+    AnalyticsDependencyStatus _status = AnalyticsDependencyStatus::Available;
+    std::map<std::string, std::string> _server;
+    std::map<std::string, std::string> _fetched;
+    std::map<std::string, std::string> _active;
+    bool _isReachable = true;
+    bool _lastFetchSucceeded = false;
+    std::string _installer;
+    std::vector<std::string> _events;
+    std::vector<std::pair<std::string, std::string>> _properties;
+    bool _isCollectionEnabled = false;
+    int _fetchCount = 0;
+    double _lastCacheAge = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// The frame's draw list: every quad, mesh and text the UI drew, in screen
+// pixels (origin top left, y down), with its clip rectangle and colour. The
+// headless backend keeps it for tests and renders it with the software
+// renderer; the window backend hands the same list to SDL.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/GraphicTexture.h"
+#include "platform/Math.h"
+
+namespace platform {
+
+class Material;
+
+enum class DrawKind { Quad, Mesh, Text };
+
+struct DrawVertex {
+    Vector2 position;  // screen pixels
+    Color32 color{255, 255, 255, 255};
+    Vector2 uv;  // 0,0 at the texture's top left
+};
+
+struct DrawCommand {
+    DrawKind kind = DrawKind::Quad;
+    std::string object;  // name of the object that drew it
+    std::shared_ptr<const Texture> texture;  // none: plain colour
+    std::vector<DrawVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    bool hasClip = false;
+    RectInt clip;  // screen pixels
+    Color color = Color::White();  // the graphic's colour with its group alpha
+    std::string text;  // the label's text (Text commands)
+    std::string effect;  // name of the material effect applied ("" for none)
+
+    // Bounding box of the vertices (screen pixels).
+    Rect Bounds() const;
+};
+
+class DrawList {
+public:
+    void Clear();
+    void Add(DrawCommand command);
+    const std::vector<DrawCommand>& commands() const { return commands_; }
+    std::size_t size() const { return commands_.size(); }
+
+    Color clearColor = Color::Black();
+    int width = 0;
+    int height = 0;
+
+    // First command drawn by the named object, or nullptr.
+    const DrawCommand* Find(const std::string& object) const;
+    int Count(DrawKind kind) const;
+
+private:
+    std::vector<DrawCommand> commands_;
+};
+
+// Replaces the command by one textured quad of its pixels after the
+// material's effect; `graphicRect` is the graphic's rectangle on screen (for
+// the mask's normalized positions). Commands without an effect stay.
+void BakeMaterialEffect(DrawCommand& command, const Material& material, Rect graphicRect);
+
+}  // namespace platform

@@ -1,0 +1,218 @@
+#include "platform/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Log.h"
+
+namespace platform {
+
+namespace {
+
+FT_Library Library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            Log::Error("[Font] Library(): FreeType could not start");
+            return static_cast<FT_Library>(nullptr);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+const GlyphBitmap& EmptyGlyph() {
+    static const GlyphBitmap empty;
+    return empty;
+}
+
+}  // namespace
+
+Font::~Font() {
+    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
+    FT_Library lib = Library();
+    if (!lib) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, path.c_str(), std::max(0, faceIndex), &face) != 0 || !face) {
+        Log::Error("[Font] Load(): could not read font " + path);
+        return nullptr;
+    }
+    if (!FT_IS_SCALABLE(face)) {
+        // Bitmap-only fonts (colour emoji) cannot be drawn at any size here.
+        FT_Done_Face(face);
+        Log::Error("[Font] Load(): font is not scalable " + path);
+        return nullptr;
+    }
+    std::shared_ptr<Font> f(new Font());
+    f->face_ = face;
+    f->path_ = path;
+    f->name_ = std::filesystem::path(path).stem().string();
+    return f;
+}
+
+bool Font::HasGlyph(char32_t c) const {
+    return FT_Get_Char_Index(static_cast<FT_Face>(face_), static_cast<FT_ULong>(c)) != 0;
+}
+
+void Font::SetSize(int pixelSize) {
+    if (pixelSize == currentSize_) return;
+    FT_Set_Pixel_Sizes(static_cast<FT_Face>(face_), 0, static_cast<FT_UInt>(pixelSize));
+    currentSize_ = pixelSize;
+}
+
+float Font::Ascender(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 1024);
+    SetSize(pixelSize);
+    return static_cast<float>(static_cast<FT_Face>(face_)->size->metrics.ascender) / 64.0f;
+}
+
+float Font::LineHeight(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 1024);
+    SetSize(pixelSize);
+    return static_cast<float>(static_cast<FT_Face>(face_)->size->metrics.height) / 64.0f;
+}
+
+const GlyphBitmap& Font::Glyph(char32_t c, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 1024);
+    std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | static_cast<std::uint64_t>(c);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+    FT_Face face = static_cast<FT_Face>(face_);
+    FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+    if (index == 0) return EmptyGlyph();
+    SetSize(pixelSize);
+    GlyphBitmap g;
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        g.width = static_cast<int>(bm.width);
+        g.height = static_cast<int>(bm.rows);
+        g.left = face->glyph->bitmap_left;
+        g.top = face->glyph->bitmap_top;
+        g.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+        g.coverage.resize(static_cast<std::size_t>(g.width) * g.height);
+        for (int y = 0; y < g.height; ++y) {
+            const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+            std::copy(row, row + g.width, g.coverage.begin() + static_cast<std::ptrdiff_t>(y) * g.width);
+        }
+    }
+    return glyphs_.emplace(key, std::move(g)).first->second;
+}
+
+FontLibrary& FontLibrary::Instance() {
+    static FontLibrary lib;
+    return lib;
+}
+
+FontLibrary::FontLibrary() {
+    defaults_ = {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                 "/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf"};
+}
+
+std::shared_ptr<Font> FontLibrary::Get(const std::string& path) {
+    auto it = fonts_.find(path);
+    if (it != fonts_.end()) return it->second;
+    std::size_t hash = path.rfind('#');
+    int index = 0;
+    std::string file = path;
+    if (hash != std::string::npos && hash + 1 < path.size() &&
+        path.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
+        index = std::stoi(path.substr(hash + 1));
+        file = path.substr(0, hash);
+    }
+    auto f = Font::Load(file, index);
+    fonts_[path] = f;  // a failed load is remembered too, so it logs once
+    return f;
+}
+
+namespace {
+
+void CollectPaths(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (j.is_string()) {
+        out.push_back(j.get<std::string>());
+    } else if (j.is_array()) {
+        for (const auto& e : j) CollectPaths(e, out);
+    } else if (j.is_object()) {
+        if (j.contains("path") && j["path"].is_string()) {
+            // {"path": "...", "index": n}: a face of a collection file.
+            std::string p = j["path"].get<std::string>();
+            int index = j.contains("index") && j["index"].is_number_integer() ? j["index"].get<int>() : 0;
+            out.push_back(index > 0 ? p + "#" + std::to_string(index) : p);
+            return;
+        }
+        // Regular faces only: labels have no bold style here.
+        for (const char* key : {"regular", "file", "font", "fonts", "primary", "fallback", "fallbacks"})
+            if (j.contains(key)) CollectPaths(j[key], out);
+    }
+}
+
+}  // namespace
+
+void FontLibrary::LoadTable(const std::string& path) {
+    tableLoaded_ = true;
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("[FontLibrary] LoadTable(): could not read " + path);
+        return;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::Error("[FontLibrary] LoadTable(): damaged font table " + path);
+        return;
+    }
+    const nlohmann::json& langs = j.contains("languages") && j["languages"].is_object() ? j["languages"] : j;
+    std::map<std::string, std::vector<std::string>> table;
+    for (auto it = langs.begin(); it != langs.end(); ++it) {
+        std::vector<std::string> paths;
+        CollectPaths(it.value(), paths);
+        if (!paths.empty()) table[it.key()] = paths;
+    }
+    std::vector<std::string> defaults;
+    for (const char* key : {"default", "Default", "fallback", "fallbacks"})
+        if (j.contains(key)) CollectPaths(j[key], defaults);
+    table_ = std::move(table);
+    if (!defaults.empty()) {
+        for (const auto& d : defaults_)
+            if (std::find(defaults.begin(), defaults.end(), d) == defaults.end()) defaults.push_back(d);
+        defaults_ = std::move(defaults);
+    }
+}
+
+void FontLibrary::EnsureTable() {
+    if (tableLoaded_) return;
+    std::string path = std::string(QM_RESOURCE_ROOT) + "/Configs/fonts.json";
+    if (std::filesystem::exists(path)) LoadTable(path);
+    tableLoaded_ = true;
+}
+
+FontChain FontLibrary::Default() {
+    EnsureTable();
+    FontChain chain;
+    for (const auto& p : defaults_)
+        if (auto f = Get(p)) chain.push_back(f);
+    return chain;
+}
+
+FontChain FontLibrary::ForLanguage(const std::string& language) {
+    EnsureTable();
+    FontChain chain;
+    auto it = table_.find(language);
+    if (it != table_.end())
+        for (const auto& p : it->second)
+            if (auto f = Get(p)) chain.push_back(f);
+    for (auto& f : Default())
+        if (std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
+    return chain;
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// Fonts read with FreeType, and the font table per language
+// ("Configs/fonts.json" in the resource folder: installed font files per
+// language with fallbacks). Glyphs are rasterised once per pixel size.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct GlyphBitmap {
+    int width = 0;
+    int height = 0;
+    int left = 0;     // pen to bitmap's left edge, pixels
+    int top = 0;      // baseline to bitmap's top edge, pixels (up)
+    float advance = 0.0f;  // pixels
+    std::vector<std::uint8_t> coverage;  // width*height, top row first
+};
+
+class Font {
+public:
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Nullptr (and a logged error) when the file cannot be read as a font.
+    static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0);
+
+    const std::string& path() const { return path_; }
+    const std::string& name() const { return name_; }
+
+    bool HasGlyph(char32_t codepoint) const;
+    // Glyph of a codepoint at a pixel size (an empty glyph when missing).
+    const GlyphBitmap& Glyph(char32_t codepoint, int pixelSize);
+    // Ascender and line height at a pixel size.
+    float Ascender(int pixelSize);
+    float LineHeight(int pixelSize);
+
+private:
+    Font() = default;
+    void SetSize(int pixelSize);
+
+    std::string path_;
+    std::string name_;
+    void* face_ = nullptr;  // FT_Face
+    int currentSize_ = -1;
+    std::map<std::uint64_t, GlyphBitmap> glyphs_;
+};
+
+// A font with its fallbacks, tried in order for each character.
+using FontChain = std::vector<std::shared_ptr<Font>>;
+
+class FontLibrary {
+public:
+    static FontLibrary& Instance();
+
+    // Reads the table; a missing or damaged file logs an error and keeps the
+    // built-in fallbacks (Noto Sans, then DejaVu Sans).
+    void LoadTable(const std::string& path);
+    // The chain of a language (its fonts, then the default chain); the
+    // default chain for an unknown language.
+    FontChain ForLanguage(const std::string& language);
+    FontChain Default();
+    // A font by file path ("file.ttc#2" for a face of a collection), loaded once.
+    std::shared_ptr<Font> Get(const std::string& path);
+
+private:
+    FontLibrary();
+    void EnsureTable();
+    bool tableLoaded_ = false;
+    std::map<std::string, std::vector<std::string>> table_;
+    std::vector<std::string> defaults_;
+    std::map<std::string, std::shared_ptr<Font>> fonts_;
+};
+
+}  // namespace platform

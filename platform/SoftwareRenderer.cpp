@@ -1,0 +1,245 @@
+#include "platform/SoftwareRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// x / 255 rounded, for 0 <= x <= 255 * 255.
+inline int Div255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+inline std::uint8_t Mul255(int a, int b) { return static_cast<std::uint8_t>(Div255(a * b)); }
+
+inline void Blend(Color32& dst, Color32 src) {
+    if (src.a == 0) return;
+    if (src.a == 255) {
+        dst = src;
+        return;
+    }
+    int sa = src.a;
+    int ia = 255 - sa;
+    dst.r = static_cast<std::uint8_t>(Div255(src.r * sa + dst.r * ia));
+    dst.g = static_cast<std::uint8_t>(Div255(src.g * sa + dst.g * ia));
+    dst.b = static_cast<std::uint8_t>(Div255(src.b * sa + dst.b * ia));
+    dst.a = static_cast<std::uint8_t>(sa + Div255(dst.a * ia));
+}
+
+struct Edge {
+    float a, b, c;  // a*x + b*y + c
+    bool topLeft;
+    float At(float x, float y) const { return a * x + b * y + c; }
+};
+
+Edge MakeEdge(Vector2 p, Vector2 q) {
+    // Positive inside for a clockwise-on-screen (y down) triangle.
+    Edge e;
+    e.a = p.y - q.y;
+    e.b = q.x - p.x;
+    e.c = p.x * q.y - p.y * q.x;
+    e.topLeft = (e.a > 0.0f) || (e.a == 0.0f && e.b < 0.0f);
+    return e;
+}
+
+inline bool Inside(const Edge& e, float v) { return v > 0.0f || (v == 0.0f && e.topLeft); }
+
+void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v1In, const DrawVertex& v2In,
+                  const Texture* tex, int clipX0, int clipY0, int clipX1, int clipY1, Vector2 offset) {
+    DrawVertex v1 = v1In, v2 = v2In;
+    Vector2 p0 = v0.position - offset, p1 = v1.position - offset, p2 = v2.position - offset;
+    float area = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
+    if (area == 0.0f || !std::isfinite(area)) return;
+    if (area < 0.0f) {
+        std::swap(v1, v2);
+        std::swap(p1, p2);
+        area = -area;
+    }
+    Edge e0 = MakeEdge(p1, p2), e1 = MakeEdge(p2, p0), e2 = MakeEdge(p0, p1);
+    int x0 = std::max(clipX0, static_cast<int>(std::floor(std::min({p0.x, p1.x, p2.x}))));
+    int x1 = std::min(clipX1, static_cast<int>(std::ceil(std::max({p0.x, p1.x, p2.x}))));
+    int y0 = std::max(clipY0, static_cast<int>(std::floor(std::min({p0.y, p1.y, p2.y}))));
+    int y1 = std::min(clipY1, static_cast<int>(std::ceil(std::max({p0.y, p1.y, p2.y}))));
+    if (x0 >= x1 || y0 >= y1) return;
+    float inv = 1.0f / area;
+    bool sameColor = v0.color == v1.color && v1.color == v2.color;
+    bool white = sameColor && v0.color == Color32{255, 255, 255, 255};
+    bool opaqueFill = sameColor && !tex && v0.color.a == 255;
+    const Edge* edges[3] = {&e0, &e1, &e2};
+    for (int y = y0; y < y1; ++y) {
+        float py = static_cast<float>(y) + 0.5f;
+        // The span of this row inside all three edges (then tested exactly at its ends).
+        float lo = static_cast<float>(x0), hi = static_cast<float>(x1);
+        bool empty = false;
+        for (const Edge* e : edges) {
+            float rest = e->b * py + e->c;
+            if (e->a > 0.0f) lo = std::max(lo, -rest / e->a - 0.5f - 1.0f);
+            else if (e->a < 0.0f) hi = std::min(hi, -rest / e->a - 0.5f + 2.0f);
+            else if (rest < 0.0f) empty = true;
+        }
+        if (empty) continue;
+        int sx0 = std::max(x0, static_cast<int>(std::floor(lo)));
+        int sx1 = std::min(x1, static_cast<int>(std::ceil(hi)));
+        if (sx0 >= sx1) continue;
+        Color32* row = &target.pixels[static_cast<std::size_t>(y) * target.width];
+        float fx = static_cast<float>(sx0) + 0.5f;
+        float w0 = e0.At(fx, py), w1 = e1.At(fx, py), w2 = e2.At(fx, py);
+        for (int x = sx0; x < sx1; ++x, w0 += e0.a, w1 += e1.a, w2 += e2.a) {
+            if (!Inside(e0, w0) || !Inside(e1, w1) || !Inside(e2, w2)) continue;
+            if (opaqueFill) {
+                row[x] = v0.color;
+                continue;
+            }
+            float b0 = w0 * inv, b1 = w1 * inv, b2 = 1.0f - b0 - b1;
+            Color32 c;
+            if (sameColor) {
+                c = v0.color;
+            } else {
+                auto ch = [&](std::uint8_t a, std::uint8_t b, std::uint8_t cc) {
+                    float v = a * b0 + b * b1 + cc * b2;
+                    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(v + 0.5f), 0, 255));
+                };
+                c = {ch(v0.color.r, v1.color.r, v2.color.r), ch(v0.color.g, v1.color.g, v2.color.g),
+                     ch(v0.color.b, v1.color.b, v2.color.b), ch(v0.color.a, v1.color.a, v2.color.a)};
+            }
+            if (tex) {
+                float u = v0.uv.x * b0 + v1.uv.x * b1 + v2.uv.x * b2;
+                float v = v0.uv.y * b0 + v1.uv.y * b1 + v2.uv.y * b2;
+                int tx = static_cast<int>(std::floor(u * static_cast<float>(tex->width)));
+                int ty = static_cast<int>(std::floor(v * static_cast<float>(tex->height)));
+                Color32 t = TexturePixel(*tex, tx, ty);
+                if (white) {
+                    c = t;
+                } else {
+                    c = {Mul255(t.r, c.r), Mul255(t.g, c.g), Mul255(t.b, c.b), Mul255(t.a, c.a)};
+                }
+            }
+            Blend(row[x], c);
+        }
+    }
+}
+
+// An axis-aligned rectangle of one colour whose texture coordinates follow the
+// axes (every image and label quad): drawn row by row without edge tests. The
+// pixels are those the two triangles would cover (centres inside, left and top
+// edges included).
+bool DrawRect(PixelBuffer& target, const DrawCommand& cmd, const Texture* tex, int cx0, int cy0, int cx1, int cy1,
+              Vector2 offset) {
+    const auto& v = cmd.vertices;
+    if (v.size() != 4 || cmd.indices.size() != 6) return false;
+    if (!(v[0].color == v[1].color && v[1].color == v[2].color && v[2].color == v[3].color)) return false;
+    float xs[2] = {v[0].position.x, v[0].position.x}, ys[2] = {v[0].position.y, v[0].position.y};
+    for (const auto& p : v) {
+        xs[0] = std::min(xs[0], p.position.x);
+        xs[1] = std::max(xs[1], p.position.x);
+        ys[0] = std::min(ys[0], p.position.y);
+        ys[1] = std::max(ys[1], p.position.y);
+    }
+    // Every corner on the box, the texture coordinates tied to the axes.
+    float u[2] = {0, 0}, w[2] = {0, 0};
+    bool seen[4] = {false, false, false, false};
+    for (const auto& p : v) {
+        int ix = p.position.x == xs[0] ? 0 : p.position.x == xs[1] ? 1 : -1;
+        int iy = p.position.y == ys[0] ? 0 : p.position.y == ys[1] ? 1 : -1;
+        if (ix < 0 || iy < 0) return false;
+        if (seen[iy * 2 + ix]) return false;
+        seen[iy * 2 + ix] = true;
+        u[ix] = p.uv.x;
+        w[iy] = p.uv.y;
+    }
+    for (const auto& p : v) {
+        int ix = p.position.x == xs[0] ? 0 : 1, iy = p.position.y == ys[0] ? 0 : 1;
+        if (p.uv.x != u[ix] || p.uv.y != w[iy]) return false;
+    }
+    // The index list must be the two triangles of the box, meeting on a diagonal.
+    const auto& ix = cmd.indices;
+    for (std::uint32_t i : ix)
+        if (i >= 4) return false;
+    auto distinct = [&](int k) { return ix[k] != ix[k + 1] && ix[k + 1] != ix[k + 2] && ix[k] != ix[k + 2]; };
+    if (!distinct(0) || !distinct(3)) return false;
+    unsigned maskA = (1u << ix[0]) | (1u << ix[1]) | (1u << ix[2]);
+    unsigned maskB = (1u << ix[3]) | (1u << ix[4]) | (1u << ix[5]);
+    if ((maskA | maskB) != 0xFu) return false;
+    unsigned shared = maskA & maskB;
+    int a = -1, b = -1;
+    for (int i = 0; i < 4; ++i)
+        if (shared & (1u << i)) (a < 0 ? a : b) = i;
+    if (a < 0 || b < 0) return false;
+    if (v[static_cast<std::size_t>(a)].position.x == v[static_cast<std::size_t>(b)].position.x ||
+        v[static_cast<std::size_t>(a)].position.y == v[static_cast<std::size_t>(b)].position.y)
+        return false;  // they share an edge, not a diagonal
+    float x0 = xs[0] - offset.x, x1 = xs[1] - offset.x, y0 = ys[0] - offset.y, y1 = ys[1] - offset.y;
+    if (!(x1 > x0) || !(y1 > y0)) return true;
+    int px0 = std::max(cx0, static_cast<int>(std::ceil(x0 - 0.5f)));
+    int px1 = std::min(cx1, static_cast<int>(std::ceil(x1 - 0.5f)));
+    int py0 = std::max(cy0, static_cast<int>(std::ceil(y0 - 0.5f)));
+    int py1 = std::min(cy1, static_cast<int>(std::ceil(y1 - 0.5f)));
+    Color32 c = v[0].color;
+    bool white = c == Color32{255, 255, 255, 255};
+    float du = (u[1] - u[0]) / (x1 - x0), dv = (w[1] - w[0]) / (y1 - y0);
+    for (int y = py0; y < py1; ++y) {
+        Color32* row = &target.pixels[static_cast<std::size_t>(y) * target.width];
+        float tv = w[0] + (static_cast<float>(y) + 0.5f - y0) * dv;
+        int ty = tex ? static_cast<int>(std::floor(tv * static_cast<float>(tex->height))) : 0;
+        for (int x = px0; x < px1; ++x) {
+            if (!tex) {
+                if (c.a == 255) row[x] = c;
+                else Blend(row[x], c);
+                continue;
+            }
+            float tu = u[0] + (static_cast<float>(x) + 0.5f - x0) * du;
+            Color32 t = TexturePixel(*tex, static_cast<int>(std::floor(tu * static_cast<float>(tex->width))), ty);
+            if (!white) t = {Mul255(t.r, c.r), Mul255(t.g, c.g), Mul255(t.b, c.b), Mul255(t.a, c.a)};
+            Blend(row[x], t);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void SoftwareRenderer::Draw(PixelBuffer& target, const DrawCommand& command, Vector2 offset) {
+    int cx0 = 0, cy0 = 0, cx1 = target.width, cy1 = target.height;
+    if (command.hasClip) {
+        int ox = static_cast<int>(std::lround(offset.x)), oy = static_cast<int>(std::lround(offset.y));
+        cx0 = std::max(cx0, command.clip.x - ox);
+        cy0 = std::max(cy0, command.clip.y - oy);
+        cx1 = std::min(cx1, command.clip.x + command.clip.width - ox);
+        cy1 = std::min(cy1, command.clip.y + command.clip.height - oy);
+    }
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    const Texture* tex = command.texture.get();
+    if (DrawRect(target, command, tex, cx0, cy0, cx1, cy1, offset)) return;
+    const auto& v = command.vertices;
+    const auto& idx = command.indices;
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
+        DrawTriangle(target, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]], tex, cx0, cy0, cx1, cy1, offset);
+    }
+}
+
+PixelBuffer SoftwareRenderer::Render(const DrawList& list, int width, int height) {
+    PixelBuffer out;
+    out.width = std::max(width, 0);
+    out.height = std::max(height, 0);
+    Color32 clear = list.clearColor.ToColor32();
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, clear);
+    for (const auto& c : list.commands()) Draw(out, c);
+    return out;
+}
+
+float PixelDifference(const PixelBuffer& a, const PixelBuffer& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0f;
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const Color32 &p = a.pixels[i], &q = b.pixels[i];
+        if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance)
+            ++bad;
+    }
+    return static_cast<float>(bad) / static_cast<float>(a.pixels.size());
+}
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Json.h"
+#include "platform/Template.h"
+
+namespace platform {
+
+Text::Text() { raycastTarget_ = true; }
+
+void Text::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    glyphsDirty_ = true;
+    SetVerticesDirty();
+}
+
+void Text::SetColor(Color c) {
+    if (c == color_) return;
+    glyphsDirty_ = true;
+    Graphic::SetColor(c);
+}
+
+void Text::SetFonts(FontChain fonts) {
+    fonts_ = std::move(fonts);
+    glyphsDirty_ = true;
+    SetVerticesDirty();
+}
+
+const FontChain& Text::GetFonts() const {
+    if (fonts_.empty()) const_cast<Text*>(this)->fonts_ = FontLibrary::Instance().Default();
+    return fonts_;
+}
+
+void Text::SetFontLanguage(const std::string& language) { SetFonts(FontLibrary::Instance().ForLanguage(language)); }
+
+#define QM_TEXT_SETTER(Name, field, Type)      \
+    void Text::Name(Type v) {                  \
+        if (field == v) return;                \
+        field = v;                             \
+        glyphsDirty_ = true;                   \
+        SetVerticesDirty();                    \
+    }
+QM_TEXT_SETTER(SetAlignment, alignment_, TextAnchor)
+QM_TEXT_SETTER(SetHorizontalOverflow, horizontal_, HorizontalWrapMode)
+QM_TEXT_SETTER(SetVerticalOverflow, vertical_, VerticalWrapMode)
+QM_TEXT_SETTER(SetSupportRichText, richText_, bool)
+QM_TEXT_SETTER(SetLineSpacing, lineSpacing_, float)
+#undef QM_TEXT_SETTER
+
+void Text::SetFontSize(int size) {
+    size = std::clamp(size, 1, 1000);
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    glyphsDirty_ = true;
+    SetVerticesDirty();
+}
+
+TextSettings Text::Settings(float scale) const {
+    TextSettings s;
+    s.fonts = GetFonts();
+    s.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize_) * scale)));
+    s.color = color_;
+    s.alignment = alignment_;
+    s.horizontalOverflow = horizontal_;
+    s.verticalOverflow = vertical_;
+    s.richText = richText_;
+    s.lineSpacing = lineSpacing_;
+    if (RectTransform* rt = GetRectTransform()) {
+        Rect r = rt->GetRect();
+        s.extent = {r.width * scale, r.height * scale};
+    }
+    return s;
+}
+
+float Text::PreferredWidth() const {
+    TextSettings s = Settings(1.0f);
+    return TextLayout::PreferredSize(text_, s).x;
+}
+
+float Text::PreferredHeight() const {
+    TextSettings s = Settings(1.0f);
+    s.verticalOverflow = VerticalWrapMode::Overflow;
+    if (s.horizontalOverflow == HorizontalWrapMode::Overflow) return TextLayout::PreferredSize(text_, s).y;
+    return TextLayout::Render(text_, s).preferredSize.y;
+}
+
+void Text::EnsureGlyphs(float scale) {
+    RectTransform* rt = GetRectTransform();
+    Rect r = rt ? rt->GetRect() : Rect{};
+    if (!glyphsDirty_ && std::abs(scale - renderedScale_) < 1e-4f && r == renderedRect_) return;
+    TextLayoutResult res = TextLayout::Render(text_, Settings(scale));
+    glyphTexture_ = res.texture;
+    placement_ = res.placement;
+    renderedScale_ = scale;
+    renderedRect_ = r;
+    glyphsDirty_ = false;
+    ++renderCount_;
+    SetVerticesDirty();
+}
+
+void Text::OnPopulateMesh(MeshBuilder& mesh) {
+    mesh.Clear();
+    RectTransform* rt = GetRectTransform();
+    if (!rt || !glyphTexture_ || renderedScale_ <= 0.0f) return;
+    Rect r = rt->GetRect();
+    float s = renderedScale_;
+    // Placement is in pixels from the top left, y down.
+    float x0 = r.x + placement_.x / s;
+    float x1 = r.x + placement_.xMax() / s;
+    float y1 = r.yMax() - placement_.y / s;
+    float y0 = r.yMax() - placement_.yMax() / s;
+    Color32 white{255, 255, 255, 255};
+    mesh.AddQuad({{x0, y0, 0}, white, {0, 0, 0, 0}}, {{x0, y1, 0}, white, {0, 1, 0, 0}},
+                 {{x1, y1, 0}, white, {1, 1, 0, 0}}, {{x1, y0, 0}, white, {1, 0, 0, 0}});
+}
+
+void Text::Emit(DrawList& list, const GraphicDrawContext& ctx) {
+    EnsureGlyphs(ScreenScale());
+    std::size_t before = list.size();
+    Graphic::Emit(list, ctx);
+    if (list.size() > before) {
+        // The glyph colours already carry the label's colour; the tint and group alpha remain.
+        DrawCommand& cmd = const_cast<DrawCommand&>(list.commands().back());
+        cmd.text = text_;
+    }
+}
+
+void Text::Deserialize(const nlohmann::json& f, TemplateContext& ctx) {
+    Graphic::Deserialize(f, ctx);
+    if (!f.is_object()) return;
+    text_ = json::Field(f, "text", text_);
+    fontSize_ = std::clamp(json::Field(f, "fontSize", fontSize_), 1, 1000);
+    lineSpacing_ = json::Field(f, "lineSpacing", lineSpacing_);
+    richText_ = json::Field(f, "richText", richText_);
+    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    std::string a = json::Field(f, "alignment", std::string());
+    for (int i = 0; i < 9; ++i)
+        if (a == names[i]) alignment_ = static_cast<TextAnchor>(i);
+    if (json::Field(f, "horizontalOverflow", std::string()) == "Overflow") horizontal_ = HorizontalWrapMode::Overflow;
+    if (json::Field(f, "verticalOverflow", std::string()) == "Overflow") vertical_ = VerticalWrapMode::Overflow;
+    std::string language = json::Field(f, "fontLanguage", std::string());
+    if (!language.empty()) fonts_ = FontLibrary::Instance().ForLanguage(language);
+    glyphsDirty_ = true;
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+// Text labels: UTF-8 text in a font chain (the language's fonts with
+// fallbacks), with size, colour, alignment, wrap and overflow and rich-text
+// colour tags; Arabic is joined and ordered right to left. The glyphs are
+// drawn at the label's size on screen, so they stay sharp under any canvas
+// scale. RichText is the label with rich text always on.
+#pragma once
+
+#include <string>
+
+#include "platform/FontLayout.h"
+#include "platform/Graphic.h"
+#include "platform/Layout.h"
+
+namespace platform {
+
+class Text : public Graphic, public ILayoutElement {
+    QM_COMPONENT(Text)
+
+public:
+    Text();
+
+    const std::string& GetText() const { return text_; }
+    void SetColor(Color c) override;
+    virtual void SetText(std::string text);
+    // Fonts tried in order for each character; empty: the default chain.
+    void SetFonts(FontChain fonts);
+    const FontChain& GetFonts() const;
+    // The chain of a language of the font table.
+    void SetFontLanguage(const std::string& language);
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int size);
+    TextAnchor Alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor a);
+    HorizontalWrapMode HorizontalOverflow() const { return horizontal_; }
+    void SetHorizontalOverflow(HorizontalWrapMode m);
+    VerticalWrapMode VerticalOverflow() const { return vertical_; }
+    void SetVerticalOverflow(VerticalWrapMode m);
+    bool SupportRichText() const { return richText_; }
+    void SetSupportRichText(bool v);
+    float LineSpacing() const { return lineSpacing_; }
+    void SetLineSpacing(float v);
+
+    // Preferred sizes in the label's units: the unwrapped width and the
+    // height of the text wrapped at the current width.
+    float PreferredWidth() const override;
+    float PreferredHeight() const override;
+    float MinWidth() const override { return 0.0f; }
+    float MinHeight() const override { return 0.0f; }
+
+    DrawKind Kind() const override { return DrawKind::Text; }
+    std::shared_ptr<const Texture> MainTexture() const override { return glyphTexture_; }
+    void Emit(DrawList& list, const GraphicDrawContext& ctx) override;
+
+    // How many times the glyphs were laid out and drawn (for tests).
+    int RenderCount() const { return renderCount_; }
+
+    void Deserialize(const nlohmann::json& fields, TemplateContext& ctx) override;
+
+protected:
+    Text(const Text&) = default;
+    void OnPopulateMesh(MeshBuilder& mesh) override;
+    TextSettings Settings(float scale) const;
+
+    std::string text_;
+    FontChain fonts_;
+    int fontSize_ = 14;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    HorizontalWrapMode horizontal_ = HorizontalWrapMode::Wrap;
+    VerticalWrapMode vertical_ = VerticalWrapMode::Truncate;
+    bool richText_ = true;
+    float lineSpacing_ = 1.0f;
+
+private:
+    void EnsureGlyphs(float scale);
+    std::shared_ptr<Texture> glyphTexture_;
+    Rect placement_{};  // pixels, relative to the rectangle's top left
+    float renderedScale_ = -1.0f;
+    Rect renderedRect_{};
+    bool glyphsDirty_ = true;
+    int renderCount_ = 0;
+};
+
+class RichText : public Text {
+    QM_COMPONENT(RichText)
+
+public:
+    RichText() { richText_ = true; }
+    void SetSupportRichText(bool) {}
+
+protected:
+    RichText(const RichText&) = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,335 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/GraphicTexture.h"
+#include "platform/InputState.h"
+#include "platform/Log.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace platform {
+
+bool SdlBackend::DisplayAvailable() {
+    const char* headless = std::getenv("QM_HEADLESS");
+    if (headless && *headless && std::string(headless) != "0") return false;
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Log::Error(std::string("[SdlBackend] SdlBackend(): SDL could not start: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (options_.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!window_) {
+        Log::Error(std::string("[SdlBackend] SdlBackend(): no window: ") + SDL_GetError());
+        return;
+    }
+    Uint32 flags = options_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (options_.vsync && !options_.softwareRenderer) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_ && !options_.softwareRenderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        Log::Error(std::string("[SdlBackend] SdlBackend(): no renderer: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    frameRenderer_ = std::make_unique<SdlRenderer>(renderer_);
+    frequency_ = SDL_GetPerformanceFrequency();
+    startCounter_ = lastCounter_ = SDL_GetPerformanceCounter();
+    device_.deviceModel = "Desktop";
+    device_.dpi = 160.0f;
+    UpdateScreenSize();
+}
+
+SdlBackend::~SdlBackend() {
+    if (attached_ && Engine::HasCurrent())
+        if (UISystem* s = UISystem::Find(Engine::Current())) {
+            s->SetFrameRenderer(nullptr);
+            s->Audio().SetDevice(nullptr);
+        }
+    frameRenderer_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+void SdlBackend::UpdateScreenSize() {
+    int w = options_.width, h = options_.height;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    device_.screenWidth = w;
+    device_.screenHeight = h;
+    device_.safeArea = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+    device_.orientation = h >= w ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
+}
+
+void SdlBackend::Attach() {
+    if (attached_ || !Engine::HasCurrent()) return;
+    attached_ = true;
+    UISystem& ui = UISystem::Current();
+    if (frameRenderer_) ui.SetFrameRenderer(frameRenderer_.get());
+    if (options_.audio) {
+        auto device = SdlAudioDevice::Open();
+        if (device) ui.Audio().SetDevice(std::move(device));
+    }
+}
+
+namespace {
+
+KeyCode MapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        default: break;
+    }
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    return KeyCode::None;
+}
+
+}  // namespace
+
+void SdlBackend::PollEvents() {
+    InputState& input = UISystem::Current().Input();
+    Engine& engine = Engine::Current();
+    float h = static_cast<float>(device_.screenHeight);
+    // Mouse coordinates are in window points; the renderer may have more pixels.
+    int ww = 1, wh = 1;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = static_cast<float>(device_.screenWidth) / static_cast<float>(std::max(ww, 1));
+    float sy = static_cast<float>(device_.screenHeight) / static_cast<float>(std::max(wh, 1));
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!minimized_) { minimized_ = true; engine.SendApplicationPause(true); }
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        if (minimized_) { minimized_ = false; engine.SendApplicationPause(false); }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    Vector2 p{static_cast<float>(e.button.x) * sx, h - static_cast<float>(e.button.y) * sy};
+                    input.QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerInputEvent::Kind::Down : PointerInputEvent::Kind::Up, p, 0);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    input.QueuePointer(PointerInputEvent::Kind::Move,
+                                       {static_cast<float>(e.motion.x) * sx, h - static_cast<float>(e.motion.y) * sy}, 0);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                Vector2 p{e.tfinger.x * static_cast<float>(device_.screenWidth), h - e.tfinger.y * h};
+                int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
+                auto kind = e.type == SDL_FINGERDOWN ? PointerInputEvent::Kind::Down
+                            : e.type == SDL_FINGERUP ? PointerInputEvent::Kind::Up
+                                                     : PointerInputEvent::Kind::Move;
+                input.QueuePointer(kind, p, id);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!e.key.repeat) {
+                    KeyCode k = MapKey(e.key.keysym.sym);
+                    if (k != KeyCode::None) input.QueueKey(k, e.type == SDL_KEYDOWN);
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+double SdlBackend::BeginFrame() {
+    Attach();
+    if (Engine::HasCurrent()) PollEvents();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(frequency_);
+    lastCounter_ = now;
+    // A long stall (a dragged window, a breakpoint) counts as one slow frame.
+    if (dt > 0.25) dt = 0.25;
+    if (dt <= 0.0) dt = 1.0 / 60.0;
+    return dt;
+}
+
+void SdlBackend::EndFrame() {
+    int fps = TargetFrameRate();
+    if (fps <= 0 || options_.vsync) return;
+    double budget = 1.0 / fps;
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(frequency_);
+    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+}
+
+double SdlBackend::RealTimeSinceStartup() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter_) / static_cast<double>(frequency_);
+}
+
+std::int64_t SdlBackend::WallClockUtcMs() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int SdlBackend::LocalUtcOffsetMinutes() const {
+    std::time_t now = std::time(nullptr);
+    std::tm local{}, utc{};
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+    int diff = (local.tm_hour - utc.tm_hour) * 60 + (local.tm_min - utc.tm_min);
+    int day = local.tm_yday - utc.tm_yday;
+    if (day > 1) day = -1;
+    if (day < -1) day = 1;
+    return diff + day * 24 * 60;
+}
+
+void SdlBackend::OpenURL(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) Log::Error(std::string("[SdlBackend] OpenURL(): ") + SDL_GetError());
+}
+
+bool SdlBackend::CaptureLastFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
+    if (!frameRenderer_ || frameRenderer_->LastFrame().empty()) return false;
+    width = frameRenderer_->LastWidth();
+    height = frameRenderer_->LastHeight();
+    rgba = frameRenderer_->LastFrame();
+    return true;
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path) const {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!CaptureLastFrame(w, h, rgba)) return false;
+    std::vector<Color32> px(static_cast<std::size_t>(w) * h);
+    std::memcpy(px.data(), rgba.data(), px.size() * 4);
+    return WritePNG(path, w, h, px);
+}
+
+// ---- Renderer -------------------------------------------------------------
+
+struct SdlRenderer::CachedTexture {
+    std::weak_ptr<const Texture> source;
+    const Texture* key = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool used = false;
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& c : cache_)
+        if (c->texture) SDL_DestroyTexture(c->texture);
+}
+
+void* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
+    for (auto& c : cache_) {
+        if (c->key == texture.get() && !c->source.expired() && c->source.lock() == texture) {
+            c->used = true;
+            return c->texture;
+        }
+    }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, texture->width,
+                                       texture->height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, texture->rgba.data(), texture->width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    auto c = std::make_unique<CachedTexture>();
+    c->source = texture;
+    c->key = texture.get();
+    c->texture = t;
+    c->used = true;
+    cache_.push_back(std::move(c));
+    return t;
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+    for (auto& c : cache_) c->used = false;
+    Color32 clear = list.clearColor.ToColor32();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    for (const DrawCommand& cmd : list.commands()) {
+        if (cmd.indices.empty()) continue;
+        if (cmd.hasClip) {
+            if (cmd.clip.width <= 0 || cmd.clip.height <= 0) continue;
+            SDL_Rect r{cmd.clip.x, cmd.clip.y, cmd.clip.width, cmd.clip.height};
+            SDL_RenderSetClipRect(renderer_, &r);
+        } else {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+        verts.resize(cmd.vertices.size());
+        for (std::size_t i = 0; i < cmd.vertices.size(); ++i) {
+            const DrawVertex& v = cmd.vertices[i];
+            verts[i].position = {v.position.x, v.position.y};
+            verts[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
+            verts[i].tex_coord = {v.uv.x, v.uv.y};
+        }
+        indices.assign(cmd.indices.begin(), cmd.indices.end());
+        auto* tex = static_cast<SDL_Texture*>(TextureFor(cmd.texture));
+        SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Textures nobody drew this frame go.
+    std::erase_if(cache_, [](const std::unique_ptr<CachedTexture>& c) {
+        if (c->used && !c->source.expired()) return false;
+        if (c->texture) SDL_DestroyTexture(c->texture);
+        return true;
+    });
+}
+
+bool SdlRenderer::RenderToPixels(const DrawList& list, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    Draw(list);
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) == 0;
+}
+
+void SdlRenderer::Present(const DrawList& list) {
+    if (captureFrames) {
+        if (!RenderToPixels(list, lastWidth_, lastHeight_, lastFrame_)) lastFrame_.clear();
+    } else {
+        Draw(list);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace platform

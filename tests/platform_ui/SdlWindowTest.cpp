@@ -1,0 +1,122 @@
+// The demo scene in the SDL2 window (software renderer, under Xvfb) and in
+// the headless backend: the window's pixels show the scene, and the headless
+// software rendering of the same scene matches them within tolerance.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/CanvasSystem.h"
+#include "platform/Engine.h"
+#include "platform/InputState.h"
+#include "platform/SoftwareRenderer.h"
+#include "platform/sdl/DemoScene.h"
+#include "platform/sdl/SdlBackend.h"
+
+namespace {
+
+using namespace platform;
+
+PixelBuffer FromRgba(int w, int h, const std::vector<std::uint8_t>& rgba) {
+    PixelBuffer p;
+    p.width = w;
+    p.height = h;
+    p.pixels.resize(static_cast<std::size_t>(w) * h);
+    std::memcpy(p.pixels.data(), rgba.data(), p.pixels.size() * 4);
+    return p;
+}
+
+bool Near(Color32 a, Color32 b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+// Share of pixels of `a` with no pixel of `b` within one pixel that is within `tol`:
+// the two rasterisers may place an edge or a texel boundary a pixel or two apart
+// (SDL's software geometry path maps texture coordinates slightly short of the edge).
+float NeighbourhoodDifference(const PixelBuffer& a, const PixelBuffer& b, int tol) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0f;
+    int bad = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool ok = false;
+            for (int dy = -1; dy <= 1 && !ok; ++dy)
+                for (int dx = -1; dx <= 1 && !ok; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= a.width || ny >= a.height) continue;
+                    ok = Near(a.At(x, y), b.At(nx, ny), tol);
+                }
+            bad += ok ? 0 : 1;
+        }
+    return static_cast<float>(bad) / static_cast<float>(a.pixels.size());
+}
+
+int BrightPixels(const PixelBuffer& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Color32 c = p.At(x, y);
+            if (c.r > 200 && c.g > 180) ++n;
+        }
+    return n;
+}
+
+TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
+    const char* enabled = std::getenv("QM_SDL_TEST");
+    const char* display = std::getenv("DISPLAY");
+    if (!enabled || !display || !*display) GTEST_SKIP() << "runs under xvfb-run (see CMakeLists.txt)";
+
+    PixelBuffer window;
+    {
+        SdlOptions o;
+        o.softwareRenderer = true;
+        o.audio = false;
+        auto backend = std::make_unique<SdlBackend>(o);
+        SdlBackend* sdl = backend.get();
+        ASSERT_TRUE(sdl->Ok());
+        EngineOptions eo;
+        eo.backend = std::move(backend);
+        Engine engine(std::move(eo));
+        engine.Step();  // attaches the renderer
+        sdl->FrameRendererOf()->captureFrames = true;
+        DemoScene* demo = BuildDemoScene();
+        engine.RunFrames(2);
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(sdl->CaptureLastFrame(w, h, rgba));
+        EXPECT_EQ(w, 540);
+        EXPECT_EQ(h, 960);
+        window = FromRgba(w, h, rgba);
+        EXPECT_TRUE(sdl->SaveScreenshot("sdl_demo.png"));
+
+        // A click in the window's coordinates reaches the button.
+        UISystem::Current().Input().PointerDown({270, 480 - 200 * 0.5f});
+        UISystem::Current().Input().PointerUp({270, 480 - 200 * 0.5f});
+        engine.Step();
+        EXPECT_EQ(demo->clicks, 1);
+    }
+    // The scene's parts in the window: background, button, picture, text, line.
+    EXPECT_TRUE(Near(window.At(20, 20), {24, 34, 64, 255}, 3));
+    EXPECT_TRUE(Near(window.At(270, 580), {46, 170, 110, 255}, 3)) ;  // button, beside its caption
+    EXPECT_GT(BrightPixels(window, 70, 300, 470, 480), 300);        // label glyphs
+    Color32 picture = window.At(270 - 110, 480 - 280 - 110);
+    EXPECT_FALSE(Near(picture, {24, 34, 64, 255}, 10));
+
+    PixelBuffer headless;
+    {
+        Engine engine;
+        engine.Headless()->SetScreenSize(540, 960);
+        BuildDemoScene();
+        engine.RunFrames(2);
+        headless = SoftwareRenderer::Render(UISystem::Current().GetDrawList(), 540, 960);
+        EXPECT_TRUE(headless.SavePNG("headless_demo.png"));
+    }
+    std::printf("window and headless: %.3f%% of pixels differ by more than 8, %.3f%% by more than 48, "
+                "%.3f%% by more than 24 from every pixel within one pixel\n",
+                100.0 * PixelDifference(window, headless, 8), 100.0 * PixelDifference(window, headless, 48),
+                100.0 * NeighbourhoodDifference(window, headless, 24));
+    EXPECT_LT(PixelDifference(window, headless, 48), 0.02f) << "share of pixels that differ";
+    EXPECT_LT(NeighbourhoodDifference(window, headless, 24), 0.005f) << "share of pixels unmatched nearby";
+}
+
+}  // namespace

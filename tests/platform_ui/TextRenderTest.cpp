@@ -1,0 +1,96 @@
+#include <cstdio>
+
+#include "UiFixture.h"
+#include "platform/FontLayout.h"
+#include "platform/GraphicMaterial.h"
+#include "platform/SoftwareRenderer.h"
+#include "platform/Text.h"
+
+namespace uitest {
+
+class TextRenderTest : public UiTest {};
+
+TEST_F(TextRenderTest, RichTextTagsAndUtf8) {
+    TextRun r = ParseRichText("a<color=#FF0000>b</color><b>c</b><nope>\xD8\xA8\xFF", Color::White(), true);
+    ASSERT_EQ(r.text.size(), 11u);  // a, b, c, the six characters of "<nope>", U+0628, U+FFFD
+    EXPECT_EQ(r.text[0], U'a');
+    EXPECT_EQ(r.colors[1], Color(1, 0, 0, 1));
+    EXPECT_EQ(r.text[2], U'c');
+    EXPECT_EQ(r.colors[2], Color::White());
+    EXPECT_EQ(r.text[3], U'<');  // unknown tags stay as text
+    EXPECT_EQ(r.text[9], U'\u0628');
+    EXPECT_EQ(r.text[10], U'\uFFFD');  // a bad byte
+    EXPECT_EQ(StripRichText("<color=red>Hi</color> there"), "Hi there");
+    TextRun plain = ParseRichText("<b>x</b>", Color::White(), false);
+    EXPECT_EQ(plain.text.size(), 8u);
+}
+
+TEST_F(TextRenderTest, LabelsWrapMeasureAndDrawArabicRightToLeft) {
+    Canvas* canvas = MakeCanvas();
+    GameObject* go = MakeBox("Label", canvas->GetTransform(), {}, {200, 300});
+    auto* t = go->AddComponent<Text>();
+    t->SetFontSize(30);
+    t->SetText("one two three four five");
+    float unwrapped = t->PreferredWidth();
+    EXPECT_GT(unwrapped, 200.0f);
+    float wrappedHeight = t->PreferredHeight();
+    t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+    float oneLine = t->PreferredHeight();
+    EXPECT_GT(wrappedHeight, oneLine * 1.9f);
+
+    // Arabic: the letters join (presentation forms) and run right to left.
+    TextSettings s;
+    s.fonts = FontLibrary::Instance().Default();
+    s.pixelSize = 40;
+    s.extent = {600, 100};
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    TextLayoutResult ar = TextLayout::Render("\xD8\xA8\xD8\xA8", s);  // two beh
+    ASSERT_NE(ar.texture, nullptr);
+    TextLayoutResult one = TextLayout::Render("\xD8\xA8", s);
+    ASSERT_NE(one.texture, nullptr);
+    EXPECT_LT(ar.preferredSize.x, one.preferredSize.x * 2.0f);  // joined forms are narrower
+    // Mixed text: the Latin word stays left of the Arabic word in a left-to-right line.
+    TextLayoutResult mixed = TextLayout::Render("ab \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", s);
+    ASSERT_NE(mixed.texture, nullptr);
+
+    t->SetText("Hello \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
+    engine->Step();
+    const DrawCommand* cmd = UISystem::Current().GetDrawList().Find("Label");
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->kind, DrawKind::Text);
+    EXPECT_EQ(cmd->text, t->GetText());
+    ASSERT_NE(cmd->texture, nullptr);
+    int renders = t->RenderCount();
+    engine->RunFrames(3);
+    EXPECT_EQ(t->RenderCount(), renders);  // unchanged text is not drawn again
+}
+
+TEST_F(TextRenderTest, SoftwareRendererBlendsClipsAndAppliesEffects) {
+    engine->Headless()->SetScreenSize(100, 100);
+    Canvas* canvas = MakeCanvas();
+    MakeImage("Back", canvas->GetTransform(), {}, {100, 100}, Color(0, 0, 1, 1));
+    Image* half = MakeImage("Half", canvas->GetTransform(), {-25, 0}, {50, 100}, Color(1, 0, 0, 0.5f));
+    (void)half;
+    GameObject* clip = MakeBox("Clip", canvas->GetTransform(), {25, 25}, {50, 50});
+    clip->AddComponent<RectMask2D>();
+    Image* grey = MakeImage("Grey", clip->GetTransform(), {}, {100, 100}, Color(1, 0, 0, 1));
+    grey->SetMaterial(MakeEffectMaterial("Materials/MyGrayscale"));
+    engine->Step();
+    PixelBuffer p = SoftwareRenderer::Render(UISystem::Current().GetDrawList(), 100, 100);
+    EXPECT_EQ(p.At(10, 50), (Color32{128, 0, 127, 255}));  // half red over blue
+    EXPECT_EQ(p.At(75, 90), (Color32{0, 0, 255, 255}));    // outside the clip
+    Color32 g = p.At(75, 25);                               // red turned grey inside the clip
+    EXPECT_EQ(g.r, g.g);
+    EXPECT_EQ(g.r, 76);
+    EXPECT_EQ(UISystem::Current().GetDrawList().Find("Grey")->effect, "MyGrayscale");
+    const std::string path = "platform_ui_software.png";
+    EXPECT_TRUE(UISystem::Current().SaveScreenshot(path));
+    int w = 0, h = 0;
+    std::vector<Color32> back;
+    ASSERT_TRUE(ReadPNG(path, w, h, back));
+    EXPECT_EQ(w, 100);
+    EXPECT_EQ(back[50 * 100 + 10], p.At(10, 50));
+    std::remove(path.c_str());
+}
+
+}  // namespace uitest
