@@ -179,6 +179,17 @@ struct Shaped {
     FriBidiParType baseDir = FRIBIDI_PAR_ON;
 };
 
+// Text holding Arabic presentation forms but no base Arabic letters has been
+// shaped and ordered for display already.
+bool IsPreShaped(const std::u32string& text) {
+    bool forms = false;
+    for (char32_t c : text) {
+        if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F)) return false;
+        if ((c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC)) forms = true;
+    }
+    return forms;
+}
+
 // Arabic joining forms and embedding levels of one paragraph.
 Shaped ShapeParagraph(const std::u32string& text, const std::vector<Color>& colors) {
     Shaped s;
@@ -186,6 +197,14 @@ Shaped ShapeParagraph(const std::u32string& text, const std::vector<Color>& colo
     s.colors = colors;
     auto n = static_cast<FriBidiStrIndex>(text.size());
     if (n == 0) return s;
+    if (IsPreShaped(text)) {
+        // Already in presentation forms and display order (the localization
+        // manager prepares Arabic this way): drawn left to right as it stands.
+        s.types.assign(text.size(), FRIBIDI_TYPE_LTR);
+        s.levels.assign(text.size(), FriBidiLevel{0});
+        s.baseDir = FRIBIDI_PAR_LTR;
+        return s;
+    }
     std::vector<FriBidiChar> str(text.begin(), text.end());
     s.types.resize(text.size());
     std::vector<FriBidiBracketType> brackets(text.size());

@@ -46,6 +46,11 @@ TEST_F(TextRenderTest, LabelsWrapMeasureAndDrawArabicRightToLeft) {
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     TextLayoutResult ar = TextLayout::Render("\xD8\xA8\xD8\xA8", s);  // two beh
     ASSERT_NE(ar.texture, nullptr);
+    // Text already shaped and put in display order (presentation forms, as the
+    // localization manager hands out Arabic) draws as it stands, not reversed again.
+    TextLayoutResult visual = TextLayout::Render("\xEF\xBA\x90\xEF\xBA\x91", s);  // final beh, initial beh
+    ASSERT_NE(visual.texture, nullptr);
+    EXPECT_EQ(visual.texture->rgba, ar.texture->rgba);
     TextLayoutResult one = TextLayout::Render("\xD8\xA8", s);
     ASSERT_NE(one.texture, nullptr);
     EXPECT_LT(ar.preferredSize.x, one.preferredSize.x * 2.0f);  // joined forms are narrower
