@@ -1,0 +1,303 @@
+// The analytics and remote-configuration facade.
+//
+// Remote configuration: two records of tuning values ("android" and
+// "common"), built at start from the preference-store cache and the built-in
+// defaults, replaced once per run by freshly fetched values when those pass
+// their checks, and cached under their field names for the next start. Every
+// other part of the game reads them through the getters below.
+//
+// Analytics: one named operation per fact; each builds bare event names (no
+// parameters) or a user property and sends it once the service has answered
+// ready. Before that everything is dropped, never queued; no operation ever
+// reports failure to its caller.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "content/MyLocalizationManagerBase.h"
+#include "data/DataHooks.h"
+#include "data/GameEnums.h"
+#include "data/ProfileReporting.h"
+#include "platform/AnalyticsService.h"
+
+class AnalyticsManager {
+public:
+    using ELanguage = MyLocalizationManagerBase::ELanguage;
+
+    // Values of the remote key "android".
+    struct RemoteConfigPlatform {
+        std::int32_t min_store_ver = 0;
+        std::string banner_id_high;
+        std::string interstitial_id;
+        std::string interstitial_id_medium;
+        std::string interstitial_id_high;
+        std::string interstitial_id_high2;
+        std::string rewarded_id;
+        std::string rewarded_id_medium;
+        std::string rewarded_id_high;
+        std::string rewarded_id_high2;
+        bool inhouse_ad_fernwick = true;
+        bool inhouse_ad_brambleton = true;
+        bool inhouse_ad_pindarow = false;
+        bool inhouse_ad_grisholt = true;
+        bool inhouse_ad_tolvary = true;
+    };
+
+    // Values of the remote key "common".
+    struct RemoteConfigCommon {
+        std::int32_t banner_offset_millisecond = 40000;
+        std::int32_t interstitial_offset_millisecond = 270000;
+        std::int32_t first_gift_second = 600;
+        std::int32_t gift_second = 18000;
+        std::int32_t add_time_second = 120;
+        std::int32_t add_time_star_percent = 140;
+        std::int32_t bomb_second_percent = 120;
+        std::int32_t item_increase_star_by_num_level = 10;
+        std::int32_t item_increase_star_percent = 5;
+        std::int32_t item_increase_star_max_percent = 100;
+        std::int32_t item_shuffle_star = 300;
+        std::int32_t item_search_star = 300;
+        std::int32_t item_extra_time_star = 500;
+        std::int32_t item_extra_time_second = 60;
+        std::int32_t item_destroy_bomb_star = 500;
+        std::int32_t item_bomb_star = 600;
+        std::int32_t passed_second_to_count_defeat_streak = 15;
+        std::int32_t defeat_streak_for_extra_second = 3;
+        std::int32_t defeat_streak_extra_second = 15;
+        std::int32_t defeat_streak_for_extra_second2 = 5;
+        std::int32_t defeat_streak_extra_second2 = 30;
+        std::int32_t defeat_streak_for_extra_second3 = 7;
+        std::int32_t defeat_streak_extra_second3 = 45;
+        std::int32_t defeat_streak_for_extra_second4 = 9;
+        std::int32_t defeat_streak_extra_second4 = 60;
+    };
+
+    AnalyticsManager() = delete;
+
+    // ---- wiring ----
+    // The outside service (none: the process-wide LocalAnalyticsService).
+    static void SetService(platform::AnalyticsService* service);
+    static platform::AnalyticsService& Service();
+    // Forgets every record and flag, as at process start (tests).
+    static void Reset();
+    // Hooks the static data and the profile hand their reports to.
+    static IDataRemoteConfig& RemoteConfigHook();
+    static IDebugEventReporter& DebugReporterHook();
+    static IUserPropertyReporter& UserPropertyHook();
+
+    // ---- remote configuration ----
+    static void LoadDefaultConfig();
+    static void Initialize();
+    static void CheckAndSaveRemoteConfig();
+    static bool IsInitialized() { return _isInitialized.load(); }
+    static bool IsFetched() { return _isFetched; }
+    static bool IsSaved() { return _isSaved; }
+
+    static std::int32_t GetRemoteConfigStoreVersionCode();
+    static std::string GetRemoteConfigInterstitialMedium();
+    static std::string GetRemoteConfigInterstitialHigh();
+    static std::string GetRemoteConfigInterstitialHigh2();
+    static std::string GetRemoteConfigRewardedVideoMedium();
+    static std::string GetRemoteConfigRewardedVideoHigh();
+    static std::string GetRemoteConfigRewardedVideoHigh2();
+    static bool GetRemoteConfigInhouseAdFernwick();
+    static bool GetRemoteConfigInhouseAdBrambleton();
+    static bool GetRemoteConfigInhouseAdPindarow();
+    static bool GetRemoteConfigInhouseAdGrisholt();
+    static bool GetRemoteConfigInhouseAdTolvary();
+
+    static std::int32_t GetRemoteConfigFreeGiftFirstSecond();
+    static std::int32_t GetRemoteConfigFreeGiftSecond();
+    static std::int32_t GetRemoteConfigAddTimeSecond();
+    static std::int32_t GetRemoteConfigAddTimeStarPercent();
+    static std::int32_t GetRemoteConfigBombSecondPercent();
+    static std::int32_t GetRemoteConfigItemIncreaseStarByNumLevel();
+    static std::int32_t GetRemoteConfigItemIncreaseStarPercent();
+    static std::int32_t GetRemoteConfigItemIncreaseStarMaxPercent();
+    static std::int32_t GetRemoteConfigItemShuffleStar();
+    static std::int32_t GetRemoteConfigItemSearchStar();
+    static std::int32_t GetRemoteConfigItemExtraTimeStar();
+    static std::int32_t GetRemoteConfigItemExtraTimeSecond();
+    static std::int32_t GetRemoteConfigItemDestroyBombStar();
+    static std::int32_t GetRemoteConfigItemBombStar();
+    static std::int32_t GetRemoteConfigPassedSecondToCountDefeatStreak();
+    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond();
+    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond();
+    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond2();
+    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond2();
+    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond3();
+    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond3();
+    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond4();
+    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond4();
+
+    // The built-in defaults (the tiered unit ids come from "Configs/services").
+    static RemoteConfigPlatform DefaultPlatform();
+    static RemoteConfigCommon DefaultCommon();
+
+    // ---- user properties ----
+    static void SetLanguage(ELanguage language);
+    static void SetDeviceByOS(const std::string& device);
+    static void SetStar(int money);
+    static void SetFreeGiftQuantity(int quantity);
+    static void SetAddStarQuantity(int quantity);
+    static void SetRewardSmallLevel(int level);
+    static void SetRewardLargeLevel(int level);
+    static void SetItemShuffleQuantity(int quantity);
+    static void SetItemSearchQuantity(int quantity);
+    static void SetItemExtraTimeQuantity(int quantity);
+    static void SetItemDestroyBombQuantity(int quantity);
+    static void SetItemBombQuantity(int quantity);
+    static void SetUseItemShuffle(int quantity);
+    static void SetUseItemSearch(int quantity);
+    static void SetUseItemExtraTime(int quantity);
+    static void SetUseItemDestroyBomb(int quantity);
+    static void SetUseItemBomb(int quantity);
+    static void SetChallengeLevel(int level);
+    static void SetEndlessLevel(int level);
+    static void SetLimitedTimeLevel(int level);
+    static void SetTimeBombLevel(int level);
+    static void SetTrackingPermission(const std::string& permission);
+    static void SetAddTimeQuantity(int quantity);
+
+    // ---- events with fixed names ----
+    static void LogStoreNewVersion();
+    static void LogStoreNewVersionReject();
+    static void LogStoreNewVersionAccept();
+    static void LogRateOffer();
+    static void LogRateOfferReject();
+    static void LogRateOfferAccept();
+    static void LogClickFreeGift();
+    static void LogClickFreeGiftReceive();
+    static void LogClickFreeGiftReceiveMore();
+    static void LogClickGameChallenge();
+    static void LogClickGameEndless();
+    static void LogClickGameLimitedTime();
+    static void LogClickGameTimeBomb();
+    static void LogClickSettingPopupRate();
+    static void LogClickExtraStarPopupWatch();
+    static void LogClickExtraStarPopupClose();
+    static void LogClickExtraTimePopupWatch();
+    static void LogClickExtraTimePopupStar();
+    static void LogClickExtraTimePopupClose();
+    static void LogClickPausePopupChange();
+    static void LogClickPausePopupQuit();
+    static void LogClickPausePopupRestart();
+    static void LogClickPausePopupResume();
+    static void LogClickResultPopupQuitEarly();
+    static void LogClickResultPopupQuit();
+    static void LogClickResultPopupRestartEarly();
+    static void LogClickResultPopupRestart();
+    static void LogClickResultPopupNextEarly();
+    static void LogClickResultPopupNext();
+    static void LogSuggestSearch();
+    static void LogSuggestShuffle();
+    static void LogSuggestExtraTime();
+    static void LogSuggestExtraTimePopup();
+    static void LogSuggestDestroyBomb();
+    static void LogInhouseAdsFernwickShow();
+    static void LogInhouseAdsFernwickClick();
+    static void LogInhouseAdsBrambletonShow();
+    static void LogInhouseAdsBrambletonClick();
+    static void LogInhouseAdsPindarowShow();
+    static void LogInhouseAdsPindarowClick();
+    static void LogInhouseAdsGrisholtShow();
+    static void LogInhouseAdsGrisholtClick();
+    static void LogInhouseAdsTolvaryShow();
+    static void LogInhouseAdsTolvaryClick();
+
+    // ---- events built from arguments ----
+    static void LogDebug(std::string_view log);
+    static void LogInstallerName(const std::string& name);
+    static void LogGamePlay(EGameMode mode);
+    static void LogChallengeDefeatExtraSecond(int time);
+    static void LogLimitedTimeDefeatExtraSecond(int time);
+    static void LogChallengeWin(int level);
+    static void LogChallengeLose(int level);
+    static void LogEndlessWin(int level);
+    static void LogEndlessLose(int level);
+    static void LogLimitedTimeWin(int level);
+    static void LogLimitedTimeLose(int level);
+    static void LogTimeBombWin(int level);
+    static void LogTimeBombLose(int level);
+    static void LogShuffleTime(EGameMode mode, int level, int time);
+    static void LogUseItem(EGameItemType type);
+    static void LogClickSettingPopupMusic(int index);
+    static void LogClickSettingPopupVibration(bool isturnOn);
+    static void LogClickSettingPopupShake(bool isturnOn);
+    static void LogClickSettingPopupNotification(bool isturnOn);
+    static void LogAdsVideoChangeThemeStart(EThemeType type, int index);
+
+    // ---- advertising loads (number: the caller's attempt or tier counter) ----
+    static void LogAdsVideoHigh2LoadSucceed(int number);
+    static void LogAdsVideoHigh2LoadFailed(int number);
+    static void LogAdsVideoHighLoadSucceed(int number);
+    static void LogAdsVideoHighLoadFailed(int number);
+    static void LogAdsVideoMediumLoadSucceed(int number);
+    static void LogAdsVideoMediumLoadFailed(int number);
+    static void LogAdsVideoLoadSucceed(int number);
+    static void LogAdsVideoLoadFailed(int number);
+    static void LogAdsInterstitialHigh2LoadSucceed(int number);
+    static void LogAdsInterstitialHigh2LoadFailed(int number);
+    static void LogAdsInterstitialHighLoadSucceed(int number);
+    static void LogAdsInterstitialHighLoadFailed(int number);
+    static void LogAdsInterstitialMediumLoadSucceed(int number);
+    static void LogAdsInterstitialMediumLoadFailed(int number);
+    static void LogAdsInterstitialLoadSucceed(int number);
+    static void LogAdsInterstitialLoadFailed(int number);
+
+    // ---- rewarded-video offers ----
+    static void LogAdsVideoFreeGiftUnavailable();
+    static void LogAdsVideoFreeGiftStart();
+    static void LogAdsVideoFreeGiftFinish();
+    static void LogAdsVideoFreeGiftFail();
+    static void LogAdsVideoFreeGiftSkip();
+    static void LogAdsVideoChangeThemeUnavailable();
+    static void LogAdsVideoChangeThemeFinish();
+    static void LogAdsVideoChangeThemeFail();
+    static void LogAdsVideoChangeThemeSkip();
+    static void LogAdsVideoAddStarUnavailable();
+    static void LogAdsVideoAddStarStart();
+    static void LogAdsVideoAddStarFinish();
+    static void LogAdsVideoAddStarFail();
+    static void LogAdsVideoAddStarSkip();
+    static void LogAdsVideoAddTimeUnavailable();
+    static void LogAdsVideoAddTimeStart();
+    static void LogAdsVideoAddTimeFinish();
+    static void LogAdsVideoAddTimeFail();
+    static void LogAdsVideoAddTimeSkip();
+
+    // ---- interstitials standing in for a missing video ----
+    static void LogAdsInterstitialFreeGiftStart();
+    static void LogAdsInterstitiallFreeGiftUnavailable();
+    static void LogAdsInterstitialAddTimeStart();
+    static void LogAdsInterstitialAddTimeUnavailable();
+    static void LogAdsInterstitialAddMoneyStart();
+    static void LogAdsInterstitialAddMoneyUnavailable();
+
+    // "007", "042", "123".
+    static std::string _ConvertLevelString(int level);
+    // The platform's spelling of a system-language number ("English", "Unknown").
+    static std::string SystemLanguageName(int language);
+
+    static void _LogEvent(const std::string& key);
+    static void _SetUserProperty(const std::string& key, const std::string& value);
+
+private:
+    static void _OnFetchRemoteConfigComplete();
+    static void _SaveRemoteConfig();
+    static void _ParsePending();
+    static const RemoteConfigPlatform& _Platform();
+    static const RemoteConfigCommon& _Common();
+    static std::string _Shape();
+    static void _LogLevelEnd(const char* modeName, int level, bool isWin);
+
+    static inline std::unique_ptr<RemoteConfigPlatform> _remoteConfigPlatform;
+    static inline std::unique_ptr<RemoteConfigCommon> _remoteConfigCommon;
+    static inline bool _isFetched = false;
+    static inline bool _isSaved = false;
+    static inline std::atomic<bool> _isInitialized{false};
+};

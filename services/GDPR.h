@@ -1,0 +1,34 @@
+// The privacy-consent flow, run once when the component starts: refresh the
+// player's consent information, then load and show the consent form for as
+// long as consent is required. Errors are logged and end the flow.
+#pragma once
+
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/ConsentService.h"
+
+class GDPR : public platform::Component {
+    QM_COMPONENT(GDPR)
+
+public:
+    GDPR() = default;
+
+    // The consent SDK (none: a process-wide LocalConsentService).
+    static void SetService(platform::ConsentService* service);
+    static platform::ConsentService& Service();
+
+    void OnConsentInfoUpdated(const platform::ConsentError& error);
+    void LoadConsentForm();
+    void OnLoadConsentForm(std::shared_ptr<platform::ConsentForm> form, const platform::ConsentError& error);
+    void OnShowForm(const platform::ConsentError& error);
+
+    const std::shared_ptr<platform::ConsentForm>& ConsentForm() const { return _consentForm; }
+
+protected:
+    GDPR(const GDPR& other) : platform::Component(other) {}
+    void Start() override;
+
+private:
+    std::shared_ptr<platform::ConsentForm> _consentForm;
+};
