@@ -1,0 +1,552 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "board/GameBoardView.h"
+#include "board/GameRocketView.h"
+#include "board/GamePieceView.h"
+#include "board/GameStarView.h"
+#include "board/ValentinePieceImageView.h"
+#include "data/AssetManager.h"
+#include "data/DataManager.h"
+#include "data/GameSaveModel.h"
+#include "data/ProfileManager.h"
+#include "foundation/MyPoolManager.h"
+#include "platform/CanvasSystem.h"
+#include "platform/Engine.h"
+#include "platform/RectTransform.h"
+#include "ui/widgets/MyUGUIButton.h"
+
+using platform::GameObject;
+using platform::Vector2;
+using platform::Vector3;
+
+namespace {
+
+LevelModel MakeLevel(int numRow, int numCol, ELevelRule rule, int numType, int level = 1) {
+    LevelModel m;
+    m.Level = level;
+    m.Rule = rule;
+    m.NumRow = numRow;
+    m.NumCol = numCol;
+    m.NumType = numType;
+    return m;
+}
+
+class BoardViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_unique<platform::Engine>();
+        engine->Resources().SetRoot(QM_RESOURCE_ROOT);
+        platform::RegisterUIComponents();
+        GameBoardView::RegisterTypes();
+        GameObject* root = GameObject::Create<platform::RectTransform>("Board", nullptr);
+        pieceParent = GameObject::Create<platform::RectTransform>("Pieces", root->GetTransform());
+        starParent = GameObject::Create<platform::RectTransform>("Stars", root->GetTransform());
+        background = GameObject::Create<platform::RectTransform>("Background", root->GetTransform());
+        board = root->AddComponent<GameBoardView>();
+        board->SetParts(platform::GetRectTransform(root), background, nullptr, pieceParent->GetTransform(), {},
+                        starParent->GetTransform());
+        board->SetSeeds(7, 11);
+        board->SetShakeSwitch([] { return false; });
+    }
+    void TearDown() override {
+        engine.reset();
+        ProfileManager::SetInstance(nullptr);
+        DataManager::SetInstance(nullptr);
+    }
+    int CountActiveTiles() const {
+        int n = 0;
+        for (const auto& h : board->PieceViews()) {
+            if (h.Get() != nullptr && h.Get()->GetGameObject()->ActiveSelf() && h.Get()->Id() > 0) ++n;
+        }
+        return n;
+    }
+    void ExpectViewsAtTheirCells() const {
+        for (const auto& h : board->PieceViews()) {
+            GamePieceView* v = h.Get();
+            ASSERT_NE(v, nullptr);
+            if (v->Id() == 0) continue;
+            Vector2 p = board->GetPosition(v->Row(), v->Col());
+            Vector3 at = v->GetTransform()->LocalPosition();
+            EXPECT_NEAR(at.x, p.x, 0.5f) << v->ToString();
+            EXPECT_NEAR(at.y, p.y, 0.5f) << v->ToString();
+        }
+    }
+
+    std::unique_ptr<platform::Engine> engine;
+    GameObject* pieceParent = nullptr;
+    GameObject* starParent = nullptr;
+    GameObject* background = nullptr;
+    GameBoardView* board = nullptr;
+};
+
+TEST_F(BoardViewsTest, CreateTakesOnePooledViewPerCellAndTheIntroPlacesThem) {
+    LevelModel level = MakeLevel(6, 4, ELevelRule::None, 5);
+    ASSERT_TRUE(board->Create(level, nullptr, nullptr));
+    ASSERT_EQ(board->PieceViews().size(), 24u);
+    for (int slot = 0; slot < 24; ++slot) {
+        GamePieceView* v = board->PieceViews()[static_cast<std::size_t>(slot)].Get();
+        ASSERT_NE(v, nullptr);
+        EXPECT_FALSE(v->GetGameObject()->ActiveSelf());  // inactive until the intro
+        EXPECT_EQ(v->Id(), board->Model().Piece(slot).Id);
+        EXPECT_NEAR(v->Size().x, board->PieceSize(), 1e-4f);
+    }
+    bool isDone = false;
+    float g = board->Show([&] { isDone = true; });
+    EXPECT_FLOAT_EQ(g, 0.8f);
+    EXPECT_TRUE(engine->RunUntil([&] { return isDone; }, 120));
+    EXPECT_TRUE(background->ActiveSelf());
+    EXPECT_EQ(CountActiveTiles(), 24);
+    ExpectViewsAtTheirCells();
+    for (const auto& h : board->PieceViews()) EXPECT_NEAR(h.Get()->GetTransform()->LocalScale().x, 1.0f, 1e-4f);
+
+    // The next board returns the views: the same objects come back from the pool.
+    ASSERT_TRUE(board->Create(MakeLevel(2, 2, ELevelRule::None, 1), nullptr, nullptr));
+    EXPECT_EQ(board->PieceViews().size(), 4u);
+}
+
+TEST_F(BoardViewsTest, SizesTheBoardForTheScreen) {
+    BoardScreen screen;  // 1080 design units wide, no notch
+    board->SetScreen(screen);
+    ASSERT_TRUE(board->Create(MakeLevel(8, 6, ELevelRule::None, 10), nullptr, nullptr));
+    EXPECT_FLOAT_EQ(board->PieceSize(), 160.0f);
+    Vector2 size = platform::GetRectTransform(board->GetGameObject())->SizeDelta();
+    EXPECT_FLOAT_EQ(size.x, 960.0f);
+    EXPECT_FLOAT_EQ(size.y, 1280.0f);
+    EXPECT_FLOAT_EQ(board->GetPosition(-1, 0).y, -1280.0f * 0.5f - 80.0f);
+}
+
+TEST_F(BoardViewsTest, EnterIntroLengthAndFinalPlacement) {
+    LevelModel level = MakeLevel(8, 6, ELevelRule::Left, 10);
+    ASSERT_TRUE(board->Create(level, nullptr, nullptr));
+    bool isDone = false;
+    float g = board->Show([&] { isDone = true; });
+    float w = board->PieceSize() * 6 + 200, h = board->PieceSize() * 8 + 200;
+    float k = DataManager::Instance().IsShortScreen() ? 0.525f : 0.6f;
+    EXPECT_NEAR(g, w / h * k + 0.075f + 6 * 0.03f + 0.1f, 1e-4f);
+    EXPECT_TRUE(engine->RunUntil([&] { return isDone; }, 200));
+    engine->RunFrames(2);
+    ExpectViewsAtTheirCells();
+}
+
+// Every rule's intro ends with every tile at its cell at full size, once, in
+// about the intro length it announced.
+TEST_F(BoardViewsTest, EveryRulesIntroSettlesTheTilesAtTheirCells) {
+    const ELevelRule rules[] = {
+        ELevelRule::None, ELevelRule::Left, ELevelRule::Right, ELevelRule::Up, ELevelRule::Down,
+        ELevelRule::HorizontalDivide, ELevelRule::VerticalDivide, ELevelRule::HorizontalMerge,
+        ELevelRule::VerticalMerge, ELevelRule::TopLeftBotRight, ELevelRule::TopRightBotLeft,
+        ELevelRule::LeftUpRightDown, ELevelRule::LeftDownRightUp, ELevelRule::TopDivideBotMerge,
+        ELevelRule::TopMergeBotDivide, ELevelRule::FirstRowToLastRow, ELevelRule::LastRowToFirstRow,
+        ELevelRule::FirstColumnToLastColumn, ELevelRule::LastColumnToFirstColumn, ELevelRule::LeftRight,
+        ELevelRule::RightLeft, ELevelRule::UpDown, ELevelRule::DownUp, ELevelRule::ColumnReverse,
+        ELevelRule::RowReverse, ELevelRule::AlternatingLeftRight, ELevelRule::AlternatingUpDown,
+        ELevelRule::AlternatingLeftDownRightUp, ELevelRule::LeftColumnReverse, ELevelRule::RightColumnReverse,
+        ELevelRule::TopRowReverse, ELevelRule::BotRowReverse};
+    for (ELevelRule rule : rules) {
+        SCOPED_TRACE(static_cast<int>(rule));
+        LevelModel level = MakeLevel(7, 5, rule, 6);
+        level.Shape = BoolGrid(7, std::vector<bool>(5, true));
+        (*level.Shape)[3][2] = false;  // an odd board: the middle cell stays empty
+        level.Block = BoolGrid(7, std::vector<bool>(5, false));
+        (*level.Block)[6][4] = true;
+        (*level.Shape)[6][4] = false;
+        (*level.Shape)[0][0] = false;
+        (*level.Shape)[0][1] = false;
+        (*level.Shape)[0][2] = false;
+        ASSERT_TRUE(board->Create(level, nullptr, nullptr));
+        int calls = 0;
+        double start = platform::Time::GameTime();
+        float g = board->Show([&] { ++calls; });
+        EXPECT_GT(g, 0.0f);
+        EXPECT_LT(g, 3.0f);
+        ASSERT_TRUE(engine->RunUntil([&] { return calls > 0; }, 400));
+        EXPECT_NEAR(platform::Time::GameTime() - start, g, 0.05);
+        engine->RunFrames(30);
+        EXPECT_EQ(calls, 1);
+        ExpectViewsAtTheirCells();
+        for (const auto& h : board->PieceViews()) {
+            GamePieceView* v = h.Get();
+            EXPECT_EQ(v->GetGameObject()->ActiveSelf(), v->Id() != 0) << v->ToString();
+            if (v->Id() != 0) {
+                EXPECT_NEAR(v->GetTransform()->LocalScale().x, 1.0f, 1e-3f) << v->ToString();
+            }
+        }
+    }
+}
+
+TEST_F(BoardViewsTest, CrackedLockReachesTheModelAndShuffleEffectCallsBackOnce) {
+    LevelModel level = MakeLevel(4, 4, ELevelRule::None, 4);
+    level.NumPairLock1 = 1;
+    level.NumLock2 = 1;
+    GameBoardView::SetCheatDisableLock(false);
+    ASSERT_TRUE(board->Create(level, nullptr, nullptr));
+    bool isDone = false;
+    board->Show([&] { isDone = true; });
+    ASSERT_TRUE(engine->RunUntil([&] { return isDone; }, 120));
+    GamePieceView* locked = nullptr;
+    for (const auto& h : board->PieceViews()) {
+        if (h.Get()->Lock() == 2) locked = h.Get();
+    }
+    ASSERT_NE(locked, nullptr);
+    bool isCracked = false;
+    locked->Unlock(0.4f, [&] { isCracked = true; });
+    EXPECT_TRUE(locked->GetAnimator()->CurrentStateName().rfind("Lock_2_1__", 0) == 0);
+    ASSERT_TRUE(engine->RunUntil([&] { return isCracked; }, 60));
+    EXPECT_EQ(locked->Lock(), 1);
+    board->RefreshAllPieceViews();
+    EXPECT_EQ(board->Model().GetId(locked->Row(), locked->Col()), locked->Id());
+    EXPECT_EQ(locked->Id() / 100, 1);
+
+    int effectCalls = 0;
+    board->PlayShuffleEffect([&] { ++effectCalls; });
+    engine->RunFrames(60);
+    EXPECT_EQ(effectCalls, 1);
+    for (const auto& h : board->PieceViews()) {
+        if (h.Get()->Id() > 0) {
+            EXPECT_NEAR(h.Get()->GetTransform()->LocalScale().x, 1.0f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(BoardViewsTest, LoadShowsTheSavedTilesAndBomb) {
+    LevelModel level = MakeLevel(4, 4, ELevelRule::None, 4);
+    level.IsHasBomb = true;
+    ASSERT_TRUE(board->Create(level, nullptr, nullptr));
+    bool isDone = false;
+    board->Show([&] { isDone = true; });
+    ASSERT_TRUE(engine->RunUntil([&] { return isDone; }, 120));
+    ASSERT_NE(board->BombPieceView(), nullptr);
+    GameSaveModel save;
+    board->WriteSave(save);
+    auto saved = board->PieceIdsExcludeBlock();
+
+    GameObject* other = GameObject::Create<platform::RectTransform>("Board2", nullptr);
+    GameObject* parent2 = GameObject::Create<platform::RectTransform>("Pieces2", other->GetTransform());
+    auto* board2 = other->AddComponent<GameBoardView>();
+    board2->SetParts(platform::GetRectTransform(other), nullptr, nullptr, parent2->GetTransform(), {}, nullptr);
+    ASSERT_TRUE(board2->Load(level, save, nullptr, nullptr));
+    EXPECT_EQ(board2->PieceIdsExcludeBlock(), saved);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            GamePieceView* v = board2->GetPieceView(r, c);
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->Id(), saved[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+            EXPECT_TRUE(v->GetGameObject()->ActiveSelf());
+            Vector2 p = board2->GetPosition(r, c);
+            EXPECT_NEAR(v->GetTransform()->LocalPosition().x, p.x, 1e-3f);
+        }
+    }
+    ASSERT_NE(board2->BombPieceView(), nullptr);
+    EXPECT_TRUE(board2->BombPieceView()->IsBomb());
+    EXPECT_EQ(board2->BombPieceView()->Row(), save.BombRow);
+    EXPECT_EQ(board2->BombPieceView()->Col(), save.BombCol);
+}
+
+TEST_F(BoardViewsTest, SelectAndRemovePairThenViewsGoBackToThePool) {
+    ASSERT_TRUE(board->Create(MakeLevel(2, 2, ELevelRule::None, 1), nullptr, nullptr));
+    bool isDone = false;
+    board->Show([&] { isDone = true; });
+    ASSERT_TRUE(engine->RunUntil([&] { return isDone; }, 120));
+    GamePieceView* a = board->GetPieceView(0, 0);
+    GamePieceView* b = board->GetPieceView(0, 1);
+    ASSERT_NE(a, nullptr);
+    a->SetIsSelect(true);
+    EXPECT_TRUE(a->IsSelect());
+    a->SetIsSelect(false);
+    EXPECT_FALSE(a->IsSelect());
+    ASSERT_EQ(board->GetConnectPoints(0, 0, 0, 1).size(), 2u);
+    board->RemovePieceView(a);
+    board->RemovePieceView(b);
+    EXPECT_EQ(a->Id(), 0);
+    EXPECT_EQ(board->RemainingPieceIdsExcludeBlock(), 2);
+    EXPECT_EQ(board->GetPieceView(0, 0), nullptr);
+
+    platform::Handle<GameObject> old(a->GetGameObject());
+    ASSERT_TRUE(board->Create(MakeLevel(2, 2, ELevelRule::None, 1), nullptr, nullptr));
+    ASSERT_FALSE(old.IsDestroyed());
+    bool isReused = false;
+    for (const auto& h : board->PieceViews()) isReused = isReused || h.Get()->GetGameObject() == old.Get();
+    EXPECT_TRUE(isReused);
+}
+
+TEST_F(BoardViewsTest, RuleMovesAnimateViewsToTheirNewCells) {
+    ASSERT_TRUE(board->Create(MakeLevel(2, 4, ELevelRule::Left, 4), nullptr, nullptr));
+    bool isDone = false;
+    board->Show([&] { isDone = true; });
+    ASSERT_TRUE(engine->RunUntil([&] { return isDone; }, 200));
+    engine->RunFrames(2);
+    // Remove the two left-most tiles of the bottom row: the row slides left.
+    GamePieceView* r0 = board->GetPieceView(0, 0);
+    GamePieceView* r1 = board->GetPieceView(0, 1);
+    GamePieceView* mover = board->GetPieceView(0, 3);
+    board->RemovePieceView(r0);
+    board->RemovePieceView(r1);
+    r0->GetGameObject()->SetActive(false);
+    r1->GetGameObject()->SetActive(false);
+    bool isSettled = false;
+    BoardMoveResult moved = board->MovePieceViews([&] { isSettled = true; });
+    ASSERT_FALSE(moved.Moves.empty());
+    EXPECT_GT(moved.Duration, 0.0f);
+    EXPECT_FALSE(isSettled);
+    EXPECT_EQ(mover->Col(), 1);
+    // Part-way after one frame: the move lasts the reported duration.
+    float from = board->GetPosition(0, 3).x, to = board->GetPosition(0, 1).x;
+    engine->RunFrames(1);
+    float x = mover->GetTransform()->LocalPosition().x;
+    EXPECT_LT(x, from - 1.0f);
+    EXPECT_GT(x, to + 1.0f);
+    EXPECT_FALSE(isSettled);
+    int frames = static_cast<int>(std::ceil(moved.Duration * 60.0f));
+    engine->RunFrames(frames);
+    EXPECT_TRUE(isSettled);
+    Vector2 p = board->GetPosition(0, 1);
+    EXPECT_NEAR(mover->GetTransform()->LocalPosition().x, p.x, 0.5f);
+    EXPECT_EQ(board->GetPieceView(0, 1), mover);
+}
+
+TEST_F(BoardViewsTest, StarsFlyAndCallBackOnceEach) {
+    ASSERT_TRUE(board->Create(MakeLevel(4, 4, ELevelRule::None, 2), nullptr, nullptr));
+    std::vector<MyPoint> path{MyPoint(0, 0), MyPoint(0, 3)};
+    int arrived = 0, ended = 0;
+    board->ShowStars(false, path, 0.25f, Vector3{0, 600, 0}, [&] { ++arrived; }, [&] { ++ended; });
+    EXPECT_EQ(starParent->GetTransform()->ChildCount(), 4u);
+    EXPECT_TRUE(engine->RunUntil([&] { return ended == 1; }, 600));
+    EXPECT_EQ(arrived, 4);
+    engine->RunFrames(10);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(starParent->GetTransform()->ChildCount(), 0u);  // back in the pool
+
+    std::vector<MyPoint> twin{MyPoint(1, 1), MyPoint(2, 1)};
+    arrived = ended = 0;
+    board->ShowStars(true, twin, 0.25f, Vector3{0, 600, 0}, [&] { ++arrived; }, [&] { ++ended; });
+    EXPECT_EQ(twin.front().Row, 2);  // reversed: the stars leave from the upper end
+    EXPECT_TRUE(engine->RunUntil([&] { return ended == 1; }, 600));
+    engine->RunFrames(5);
+    EXPECT_EQ(arrived, 4);
+}
+
+TEST_F(BoardViewsTest, StarDeactivatedMidFlightStillAddsItsStarOnce) {
+    GameObject* go = MyPoolManager::Instance()->Use(AssetManager::Instance()->PrefabStarView());
+    ASSERT_NE(go, nullptr);
+    auto* star = go->GetComponent<GameStarView>();
+    int first = 0, second = 0;
+    star->SetBezierPath(Vector3{0, 0, 0}, Vector3{500, 500, 0}, 0.3f, 1.0f, [&] { ++first; }, [&] { ++second; });
+    engine->RunFrames(3);
+    EXPECT_NEAR(go->GetTransform()->Position().x, 0.0f, 1e-4f);  // waits, but wobbles
+    EXPECT_NE(go->GetTransform()->LocalRotationZ(), 0.0f);
+    go->SetActive(false);
+    engine->RunFrames(3);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+}
+
+TEST_F(BoardViewsTest, HolidayFaceEndsOneCycleWithTheFullBlush) {
+    GameObject* go = MyPoolManager::Instance()->Use(AssetManager::Instance()->PrefabPieceViewHolidayImage());
+    ASSERT_NE(go, nullptr);
+    auto* face = go->GetComponent<ValentinePieceImageView>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->IsPlaying());
+    EXPECT_GE(face->BlushCycle(), 0);
+    EXPECT_LT(face->BlushCycle(), 3);
+    EXPECT_GE(face->LoopDuration(), 17.0f);
+    EXPECT_LE(face->LoopDuration(), 33.0f);
+    engine->RunFrames(1);
+    EXPECT_TRUE(face->IsEyeOpen());
+    EXPECT_NEAR(face->BlushAlpha(), 0.3f, 1e-4f);
+    float maxAlpha = 0;
+    while (platform::Time::GameTime() < face->LoopDuration() - 0.1) {
+        engine->RunFrames(1);
+        maxAlpha = std::max(maxAlpha, face->BlushAlpha());
+    }
+    EXPECT_NEAR(maxAlpha, 1.0f, 0.02f);
+    go->SetActive(false);
+    EXPECT_FALSE(face->IsPlaying());
+}
+
+TEST_F(BoardViewsTest, HolidayTileShowsTheFaceInsteadOfThePicture) {
+    // Level 11: the holiday picture is 11 mod 7 + 3 = 7.
+    ASSERT_TRUE(board->Create(MakeLevel(4, 4, ELevelRule::None, 8, 11), nullptr, nullptr));
+    EXPECT_EQ(GamePieceView::HolidayId(), 7);
+    int holiday = 0;
+    for (const auto& h : board->PieceViews()) {
+        GamePieceView* v = h.Get();
+        if (v->BaseId() == 7) {
+            ++holiday;
+            EXPECT_TRUE(v->IsHolidayId());
+            EXPECT_NE(v->HolidayImage(), nullptr);
+            EXPECT_FALSE(v->ImagePiece()->Enabled());
+        } else {
+            EXPECT_FALSE(v->IsHolidayId());
+        }
+    }
+    EXPECT_EQ(holiday, 2);
+}
+
+TEST_F(BoardViewsTest, PieceIdAndLockEncoding) {
+    GameObject* go = MyPoolManager::Instance()->Use(AssetManager::Instance()->PrefabPieceView());
+    auto* v = go->GetComponent<GamePieceView>();
+    ASSERT_NE(v, nullptr);
+    v->SetId(205);
+    EXPECT_EQ(v->BaseId(), 5);
+    EXPECT_EQ(v->Lock(), 2);
+    EXPECT_EQ(v->Id(), 205);
+    EXPECT_TRUE(GamePieceView::IsLocked(205));
+    EXPECT_FALSE(GamePieceView::IsLocked(100));
+    v->SetLock(3);
+    EXPECT_EQ(v->Lock(), 2);
+    v->SetLock(-1);
+    EXPECT_EQ(v->Lock(), 0);
+    v->SetId(-1);
+    EXPECT_EQ(v->Id(), -1);
+    EXPECT_FALSE(v->Button()->IsEnable());
+}
+
+TEST_F(BoardViewsTest, BombCountdownColoursPulsesAndTimeout) {
+    GameObject* go = MyPoolManager::Instance()->Use(AssetManager::Instance()->PrefabPieceView());
+    auto* v = go->GetComponent<GamePieceView>();
+    ASSERT_NE(v, nullptr);
+    v->SetSize(Vector2{160, 160});
+    v->SetId(3);
+    int timeouts = 0;
+    v->SetOnBombTimeoutCallback([&](GamePieceView* which) {
+        EXPECT_EQ(which, v);
+        ++timeouts;
+    });
+    v->SetBombSecond(25);
+    v->SetIsBomb(true);
+    EXPECT_EQ(v->TextTime()->GetText(), "25");
+    const platform::Color normal{245 / 255.0f, 245 / 255.0f, 245 / 255.0f, 1};
+    const platform::Color rush{245 / 255.0f, 125 / 255.0f, 125 / 255.0f, 1};
+    EXPECT_EQ(v->TextTime()->GetColor(), normal);
+    v->SetIsCountdown(true);
+    engine->RunUntil([&] { return v->BombLastTime() == 10; }, 60 * 20);
+    EXPECT_EQ(v->TextTime()->GetText(), "10");
+    EXPECT_EQ(v->TextTime()->GetColor(), normal);
+    engine->RunUntil([&] { return v->BombLastTime() == 9; }, 120);
+    EXPECT_EQ(v->TextTime()->GetColor(), rush);
+    // Hidden board: no countdown.
+    go->GetTransform()->Parent()->GetGameObject()->SetActive(false);
+    float before = v->BombRemainingSecond();
+    engine->RunFrames(60);
+    EXPECT_FLOAT_EQ(v->BombRemainingSecond(), before);
+    go->GetTransform()->Parent()->GetGameObject()->SetActive(true);
+    engine->RunUntil([&] { return timeouts > 0; }, 60 * 12);
+    engine->RunFrames(60);
+    EXPECT_EQ(timeouts, 1);
+    EXPECT_FALSE(v->IsCountdown());
+}
+
+TEST_F(BoardViewsTest, PictureVariantsSwapBothWays) {
+    platform::Random random(3);
+    for (int i = 0; i < 50; ++i) {
+        GamePieceView::UpdateImageId(i, random);
+        int shown2 = GamePieceView::GetPictureId(2);
+        if (shown2 == 22) {
+            EXPECT_EQ(GamePieceView::GetPictureId(22), 2);
+        }
+        if (shown2 == 32) {
+            EXPECT_EQ(GamePieceView::GetPictureId(32), 2);
+        }
+        EXPECT_EQ(GamePieceView::HolidayId(), i % 7 + 3);
+    }
+}
+
+TEST_F(BoardViewsTest, AssetListsAndMusic) {
+    AssetManager* assets = AssetManager::Instance();
+    ASSERT_EQ(assets->SpriteBackgrounds.size(), 6u);
+    EXPECT_EQ(assets->GetSpriteBackground(6), assets->SpriteBackgrounds[0]);
+    EXPECT_EQ(assets->GetSpriteBackground(2), assets->SpriteBackgrounds[2]);
+    EXPECT_EQ(assets->GetSpriteItem(EGameItemType::Rocket), assets->SpriteItems[5]);
+    EXPECT_EQ(assets->GetSpritePiece(1, 0), nullptr);
+    EXPECT_EQ(assets->GetSpritePiece(2, 61), nullptr);
+    EXPECT_EQ(assets->GetSpritePiece(2, 60), assets->SpritePieces2[59]);
+    EXPECT_EQ(assets->GetSpritePiece(true), assets->SpriteFixedPiece);
+    EXPECT_NE(assets->SpritePiece, nullptr);
+    EXPECT_EQ(AssetManager::GetAudioClipMusic(0), "Sounds/bgm_smooth_jazz");
+    EXPECT_EQ(AssetManager::GetAudioClipMusic(3), "Sounds/bgm_smooth_jazz");
+    EXPECT_EQ(AssetManager::GetAudioClipMusic(1), "Sounds/bgm_romantic_jazz");
+    EXPECT_EQ(AssetManager::GetAudioClipMusic(2), "Sounds/bgm_catchy_puzzle");
+    EXPECT_EQ(AssetManager::BackgroundQuantityFunction()(), 6);
+    for (auto prefab : {assets->PrefabPieceView(), assets->PrefabPieceViewHolidayImage(), assets->PrefabPieceExplosion(),
+                        assets->PrefabPieceExplosionHoliday(), assets->PrefabStarView(), assets->PrefabRocketView()}) {
+        EXPECT_NE(prefab, nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class FlightTest : public BoardViewsTest {
+protected:
+    GameStarView* TakeStar() {
+        GameObject* go = MyPoolManager::Instance()->Use(AssetManager::Instance()->PrefabStarView());
+        return go != nullptr ? go->GetComponent<GameStarView>() : nullptr;
+    }
+};
+
+TEST_F(FlightTest, StarEdgeCases) {
+    // A curve flight whose start is its end lands on its first frame after the delay.
+    GameStarView* still = TakeStar();
+    ASSERT_NE(still, nullptr);
+    int landed = 0;
+    still->SetBezierPath(Vector3{10, 10, 0}, Vector3{10, 10, 0}, 0.05f, 1.0f, [&] { ++landed; }, nullptr);
+    engine->RunFrames(3);
+    EXPECT_EQ(landed, 0);
+    engine->RunFrames(2);
+    EXPECT_EQ(landed, 1);
+    EXPECT_FALSE(still->GetGameObject()->ActiveSelf());
+
+    // A direct flight with no back-step waits through its middle time in place.
+    GameStarView* direct = TakeStar();
+    int first = 0, second = 0;
+    direct->SetDirectPath(Vector3{0, 0, 0}, Vector3{300, 0, 0}, 0, 0.2f, 0, 0.1f, 0.3f, [&] { ++first; },
+                          [&] { EXPECT_EQ(first, 1); ++second; });
+    EXPECT_NEAR(direct->MidPosition().x, 0.0f, 1e-4f);
+    engine->RunFrames(12);  // 0.2 s of middle time
+    EXPECT_NEAR(direct->GetTransform()->Position().x, 0.0f, 1e-4f);
+    EXPECT_TRUE(engine->RunUntil([&] { return second == 1; }, 60));
+    EXPECT_EQ(first, 1);
+
+    // A back-step goes away from the end.
+    GameStarView* back = TakeStar();
+    back->SetDirectPath(Vector3{0, 0, 0}, Vector3{300, 0, 0}, 0, 0.2f, 60, 0, 0.3f, nullptr, nullptr);
+    EXPECT_NEAR(back->MidPosition().x, -60.0f, 1e-3f);
+}
+
+TEST_F(FlightTest, RocketTrailAndPathRecord) {
+    GameObject* go = MyPoolManager::Instance()->Use(AssetManager::Instance()->PrefabRocketView());
+    ASSERT_NE(go, nullptr);
+    auto* rocket = go->GetComponent<GameRocketView>();
+    ASSERT_NE(rocket, nullptr);
+    ASSERT_NE(rocket->Trail(), nullptr);
+    rocket->ActiveTrail();
+    EXPECT_TRUE(rocket->Trail()->GetGameObject()->ActiveSelf());
+    EXPECT_NEAR(rocket->Trail()->widthCurve.Evaluate(0), 1.0f, 1e-4f);
+    rocket->DeactiveTrail();
+    EXPECT_FALSE(rocket->Trail()->GetGameObject()->ActiveSelf());
+    rocket->SetMovePathData(nullptr, Vector3{}, Vector3{}, Vector3{}, Vector3{1, 1, 0}, 0.5f, 0.2f, nullptr);
+    EXPECT_FLOAT_EQ(rocket->MovePath().MoveTime, -0.2f);
+    EXPECT_FLOAT_EQ(rocket->MovePath().Duration, 0.5f);
+}
+
+TEST_F(FlightTest, RocketTargetsNeedAVisiblePartner) {
+    ASSERT_TRUE(board->Create(MakeLevel(2, 2, ELevelRule::None, 1), nullptr, nullptr));
+    bool isDone = false;
+    board->Show([&] { isDone = true; });
+    ASSERT_TRUE(engine->RunUntil([&] { return isDone; }, 120));
+    EXPECT_TRUE(board->IsHasAim());
+    board->SetAim(true);
+    for (const auto& h : board->PieceViews()) EXPECT_TRUE(h.Get()->IsSuggest());
+    board->SetAim(false);
+    for (const auto& h : board->PieceViews()) EXPECT_FALSE(h.Get()->IsSuggest());
+    board->SetDark(true);
+    for (const auto& h : board->PieceViews()) EXPECT_TRUE(h.Get()->IsDark());
+    pieceParent->SetActive(false);  // the board is hidden
+    EXPECT_FALSE(board->IsHasAim());
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The boot component's modes, and the shipped configuration assets.
+#include "UIAppFixture.h"
+
+#include "ui/MyUGUIConfig.h"
+
+namespace uitest {
+
+class BooterTest : public UIAppTest {
+protected:
+    MyUGUIBooter* MakeBooter(MyUGUIBooter::EBootMode mode) {
+        auto* go = platform::GameObject::Create("Booter");
+        go->SetActive(false);
+        auto* booter = go->AddComponent<MyUGUIBooter>();
+        booter->_bootMode = mode;
+        booter->_defaultSceneID = ESceneID::SplashScene;
+        return booter;
+    }
+};
+
+TEST_F(BooterTest, FixedDelayWaitsOnTheBooterAndWaitingModeWaitsForItsListener) {
+    WriteDefaultConfig();
+    StartEngine();
+    MyUGUIBooter* booter = MakeBooter(MyUGUIBooter::EBootMode::FixedTimeDelay);
+    booter->_delayTimeOnDevice = 0.5f;
+    int pre = 0, post = 0;
+    booter->_onPreShow.AddListener([&] { ++pre; });
+    booter->_onPostShow.AddListener([&] { ++post; });
+    booter->GetGameObject()->SetActive(true);
+    engine->RunFrames(10);
+    EXPECT_EQ(pre, 1);
+    EXPECT_EQ(post, 0);
+    EXPECT_FALSE(MyUGUIBooter::IsBooted());
+    ASSERT_TRUE(RunUntilScene(ESceneID::SplashScene, 60));
+    EXPECT_EQ(post, 1);
+    EXPECT_TRUE(MyUGUIBooter::IsBooted());
+}
+
+TEST_F(BooterTest, WaitingModeShowsWhenTheListenerIsReady) {
+    WriteDefaultConfig();
+    StartEngine();
+    MyUGUIBooter* booter = MakeBooter(MyUGUIBooter::EBootMode::WaitForInitializing);
+    std::function<void()> show;
+    booter->_onPreShowSync.AddListener([&](std::function<void()> ready) { show = std::move(ready); });
+    booter->GetGameObject()->SetActive(true);
+    engine->RunFrames(5);
+    EXPECT_FALSE(MyUGUIBooter::IsBooted());
+    ASSERT_TRUE(show);
+    show();
+    EXPECT_TRUE(MyUGUIBooter::IsBooted());
+    EXPECT_TRUE(RunUntilScene(ESceneID::SplashScene, 60));
+}
+
+TEST_F(BooterTest, CustomShowRaisesItsEventInsteadAndSetsTheSwitches) {
+    WriteDefaultConfig();
+    StartEngine();
+    MyCompileFlag::DEBUG_MY_UI = true;
+    MyUGUIBooter* booter = MakeBooter(MyUGUIBooter::EBootMode::Instant);
+    booter->_showMode = MyUGUIBooter::EShowMode::Custom;
+    int custom = 0;
+    booter->_onCustomShow.AddListener([&] { ++custom; });
+    booter->GetGameObject()->SetActive(true);
+    EXPECT_FALSE(MyCompileFlag::DEBUG_MY_UI);
+    EXPECT_TRUE(MyCompileFlag::ENGINE_ANDROID);
+    engine->RunFrames(3);
+    EXPECT_EQ(custom, 1);
+    EXPECT_TRUE(MyUGUIBooter::IsBooted());
+    EXPECT_EQ(MyUGUIManager::Instance()->CurrentScene(), nullptr);
+}
+
+TEST(ShippedConfigTest, TheGameConfigurationAssetsRead) {
+    platform::EngineOptions options;
+    options.resourceRoot = QM_RESOURCE_ROOT;
+    platform::Engine engine(std::move(options));
+    auto scenes = MyUGUIConfigEngineScenes::Load("Configs/UGUI/MyUGUIConfigEngineScenes.asset");
+    ASSERT_NE(scenes, nullptr);
+    ASSERT_EQ(scenes->ListEngineScene.size(), 1u);
+    EXPECT_EQ(scenes->ListEngineScene[0].SceneName, "MainEngineScene");
+    EXPECT_EQ(scenes->ListEngineScene[0].ListScene.size(), 3u);
+    auto popups = MyUGUIConfigPopups::Load("Configs/UGUI/MyUGUIConfigPopups.asset");
+    ASSERT_NE(popups, nullptr);
+    ASSERT_EQ(popups->ListPopup.size(), 13u);
+    EXPECT_EQ(popups->ListPopup[8].ScriptName, "MyUGUIPopup2Buttons");
+    EXPECT_EQ(popups->ListPopup[0].PrefabNameIndexCanvas, -1);
+}
+
+}  // namespace uitest

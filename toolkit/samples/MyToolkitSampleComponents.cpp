@@ -1,0 +1,16 @@
+#include "toolkit/samples/MyToolkitSampleComponents.h"
+
+#include "platform/Mesh.h"
+#include "platform/TypeRegistry.h"
+#include "toolkit/samples/MyClassesDemos.h"
+#include "toolkit/samples/MyUGUISampleListItems.h"
+
+void RegisterToolkitSampleComponents() {
+    platform::RegisterMeshComponents();
+    auto& types = platform::ComponentTypes();
+    types.Ensure<MyClasses_Dissolve_Script_Dissolve>("MyClasses_Dissolve_Script_Dissolve");
+    types.Ensure<MyClasses_Electricity_Script_Rotate>("MyClasses_Electricity_Script_Rotate");
+    types.Ensure<MyUGUISampleReusableListItemView>("MyUGUISampleReusableListItemView");
+    types.Ensure<MyUGUISampleReusableListItemView2>("MyUGUISampleReusableListItemView2");
+    types.Ensure<MyUGUISampleReusableListViewItem>("MyUGUISampleReusableListViewItem");
+}

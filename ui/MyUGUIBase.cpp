@@ -1,0 +1,60 @@
+#include "ui/MyUGUIBase.h"
+
+MyUGUIBase::MyUGUIBase(std::string prefabName, std::string prefabName3D)
+    : _prefabName(std::move(prefabName)), _prefabName3D(std::move(prefabName3D)) {}
+
+platform::Transform* MyUGUIBase::TransformCanvas() const {
+    platform::GameObject* go = _gameObjectCanvas.Get();
+    return go ? go->GetTransform() : nullptr;
+}
+
+platform::Transform* MyUGUIBase::Transform3D() const {
+    platform::GameObject* go = _gameObject3D.Get();
+    return go ? go->GetTransform() : nullptr;
+}
+
+bool MyUGUIBase::IsActive() const {
+    platform::GameObject* go = _gameObjectCanvas.Get();
+    return go != nullptr && go->ActiveSelf() && _state != EBaseState::Idle;
+}
+
+bool MyUGUIBase::OnUGUILoadAssetBundle() {
+    if (_assetBundleURL.empty() || _isAssetBundleLoaded) return true;
+    if (_isAssetBundleLoading) return false;
+    _isAssetBundleLoading = true;
+    // The completion may come during the call (a cached bundle).
+    MyUGUIAssetBundleLink::Load(_assetBundleURL, _assetBundleVersion,
+                                [this](MyUGUIAssetBundlePtr bundle) { _OnLoadAssetBundleComplete(std::move(bundle)); });
+    return _isAssetBundleLoaded;
+}
+
+void MyUGUIBase::SetAssetBundle(const std::string& url, int versionCode) {
+    _assetBundleURL = url;
+    _assetBundleVersion = versionCode;
+}
+
+void MyUGUIBase::_OnLoadAssetBundleComplete(MyUGUIAssetBundlePtr assetBundle) {
+    _assetBundle = std::move(assetBundle);
+    _isAssetBundleLoaded = true;
+}
+
+void MyUGUIBase::OnUGUIInit() { _isLoaded = true; }
+
+void MyUGUIBase::OnUGUIEnter() {
+    if (platform::GameObject* go = _gameObjectCanvas.Get()) go->SetActive(true);
+    if (platform::GameObject* go = _gameObject3D.Get()) go->SetActive(true);
+}
+
+bool MyUGUIBase::OnUGUIVisible() { return true; }
+
+void MyUGUIBase::OnUGUIUpdate(float) {}
+
+void MyUGUIBase::OnUGUIExit() {}
+
+bool MyUGUIBase::OnUGUIInvisible() { return true; }
+
+void MyUGUIBase::OnUGUIDestroy() {
+    _isAssetBundleLoading = false;
+    _isAssetBundleLoaded = false;
+    _isLoaded = false;
+}
