@@ -2,6 +2,8 @@
 
 #include <fribidi.h>
 
+#include "platform/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,51 +14,6 @@
 namespace platform {
 
 namespace {
-
-std::u32string DecodeUtf8(const std::string& s) {
-    std::u32string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        int len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (len > 1) {
-            if (i + static_cast<std::size_t>(len) > s.size()) {
-                out.push_back(0xFFFD);
-                break;
-            }
-            cp = c & (0x7F >> len);
-            bool ok = true;
-            for (int k = 1; k < len; ++k) {
-                unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-                if ((cc & 0xC0) != 0x80) { ok = false; break; }
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-            if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-                out.push_back(0xFFFD);
-                ++i;
-                continue;
-            }
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(len);
-    }
-    return out;
-}
 
 int Hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -136,26 +93,7 @@ TextRun ParseRichText(const std::string& utf8, Color baseColor, bool richText) {
 }
 
 std::string StripRichText(const std::string& utf8) {
-    TextRun r = ParseRichText(utf8, Color::White(), true);
-    std::string out;
-    for (char32_t c : r.text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
+    return EncodeUtf8(ParseRichText(utf8, Color::White(), true).text);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/Threads.h"
+#include "platform/Utf8.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -120,6 +121,33 @@ TEST_F(ServiceTest, RegistryCreatesOnlyRegisteredClassesWithItsArguments) {
     EXPECT_EQ(screens.Create("System.IO.File", 0), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "not a registered class"));
     EXPECT_TRUE(ComponentTypes().Has("Transform"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8, DecodesAndEncodesWithReplacementForBadBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u32string decoded;
+    };
+    const Case cases[] = {
+        {"ascii", "ab", U"ab"},
+        {"two three four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8D\x8E", U"\u00E9\u20AC\U0001F34E"},
+        {"stray continuation", "a\x80" "b", U"a\uFFFDb"},
+        {"bad lead byte", "\xFF" "a", U"\uFFFDa"},
+        {"cut short at the end", "a\xE2\x82", U"a\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"broken sequence", "\xE2" "a", U"\uFFFDa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::DecodeUtf8(c.bytes), c.decoded);
+    }
+    EXPECT_EQ(platform::EncodeUtf8(U"\u00E9\u20AC\U0001F34E"), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8D\x8E");
+    EXPECT_EQ(platform::EncodeUtf8(std::u32string{0xD800, 0x110000}), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace
