@@ -22,21 +22,22 @@ std::u32string DecodeUtf8(std::string_view s) {
             ++i;
             continue;
         }
-        if (i + static_cast<std::size_t>(len) > s.size()) {
-            out.push_back(0xFFFD);
-            break;
-        }
         char32_t cp = c & (0x7Fu >> len);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
+        int taken = 1;
+        while (taken < len && i + static_cast<std::size_t>(taken) < s.size()) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(taken)]);
+            if ((cc & 0xC0) != 0x80) break;
             cp = (cp << 6) | (cc & 0x3Fu);
+            ++taken;
         }
-        if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        if (taken < len) {
+            // A sequence broken off (by another character or the end): one
+            // replacement for the bytes read, and what follows is read again.
+            out.push_back(0xFFFD);
+            i += static_cast<std::size_t>(taken);
+            continue;
+        }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(0xFFFD);
             ++i;
             continue;

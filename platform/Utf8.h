@@ -1,6 +1,7 @@
-// UTF-8 and code points, shared by every layer. A byte that does not start a
-// well-formed sequence (or a surrogate or out-of-range value) decodes as U+FFFD;
-// a sequence cut short at the end decodes as one U+FFFD and ends the text.
+// UTF-8 and code points, shared by every layer. A byte that cannot start a
+// sequence, and a sequence that encodes a surrogate or a value past U+10FFFF,
+// decode as U+FFFD byte by byte; a sequence broken off by another character or
+// by the end of the text decodes as one U+FFFD and the next character is kept.
 #pragma once
 
 #include <string>
