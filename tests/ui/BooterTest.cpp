@@ -84,3 +84,35 @@ TEST(ShippedConfigTest, TheGameConfigurationAssetsRead) {
 }
 
 }  // namespace uitest
+
+#include "platform/Image.h"
+#include "platform/Template.h"
+#include "ui/widgets/MyUGUIButton.h"
+
+namespace uitest {
+
+TEST(ShippedConfigTest, TheSpecialityTemplatesMatchTheBuiltInForms) {
+    platform::EngineOptions options;
+    options.resourceRoot = QM_RESOURCE_ROOT;
+    platform::Engine engine(std::move(options));
+    platform::UISystem::Current();
+    MyUGUIManager::RegisterFrameworkClasses();
+    platform::LogCapture log;
+    auto fading = platform::Resources::Load<platform::Template>("Prefabs/UGUI/Specialities/SceneFading");
+    ASSERT_NE(fading, nullptr);
+    platform::GameObject* fadingObject = fading->Instantiate(nullptr);
+    auto* image = fadingObject->GetComponent<platform::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->Enabled());
+    EXPECT_TRUE(image->RaycastTarget());
+    auto overlay = platform::Resources::Load<platform::Template>("Prefabs/UGUI/Specialities/PopupOverlay");
+    ASSERT_NE(overlay, nullptr);
+    platform::GameObject* overlayObject = overlay->Instantiate(nullptr);
+    auto* button = overlayObject->GetComponent<MyUGUIButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->PressAnimationType(), MyUGUIButton::EAnimationType::None);
+    EXPECT_TRUE(button->SoundResourcePath().empty());
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
+}
+
+}  // namespace uitest
