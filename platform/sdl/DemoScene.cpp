@@ -1,13 +1,20 @@
 #include "platform/sdl/DemoScene.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/Button.h"
 #include "platform/Canvas.h"
+#include "platform/CanvasSystem.h"
 #include "platform/Engine.h"
-#include "platform/GraphicTexture.h"
-#include "platform/Image.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/Template.h"
 #include "platform/Text.h"
+#include "platform/TypeRegistry.h"
 
 namespace platform {
 
@@ -40,80 +47,68 @@ void DemoLine::OnPopulateMesh(MeshBuilder& mesh) {
     }
 }
 
-namespace {
-
-RectTransform* Box(const char* name, Transform* parent, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create<RectTransform>(name, parent);
-    auto* rt = GetRectTransform(go);
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return rt;
+void DemoLine::Deserialize(const nlohmann::json& f, TemplateContext& ctx) {
+    Graphic::Deserialize(f, ctx);
+    if (!f.is_object()) return;
+    if (f.contains("points") && f["points"].is_array()) {
+        points.clear();
+        for (const auto& p : f["points"]) points.push_back(json::ReadVector2(p, {}));
+    }
+    thickness = json::Field(f, "thickness", thickness);
+    if (f.contains("gradient") && f["gradient"].is_object()) {
+        const auto& g = f["gradient"];
+        std::vector<GradientColorKey> colorKeys;
+        std::vector<GradientAlphaKey> alphaKeys;
+        if (g.contains("colorKeys") && g["colorKeys"].is_array())
+            for (const auto& k : g["colorKeys"])
+                colorKeys.push_back({json::Field(k, "color", Color::White()), json::Field(k, "time", 0.0f)});
+        else
+            colorKeys = gradient.colorKeys();
+        if (g.contains("alphaKeys") && g["alphaKeys"].is_array())
+            for (const auto& k : g["alphaKeys"])
+                alphaKeys.push_back({json::Field(k, "alpha", 1.0f), json::Field(k, "time", 0.0f)});
+        else
+            alphaKeys = gradient.alphaKeys();
+        gradient.SetKeys(std::move(colorKeys), std::move(alphaKeys));
+    }
+    SetVerticesDirty();
 }
 
-std::shared_ptr<Texture> Checker() {
-    auto t = MakeTexture(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            bool on = ((x / 16) + (y / 16)) % 2 == 0;
-            std::uint8_t r = static_cast<std::uint8_t>(on ? 240 : 40 + x * 3);
-            std::uint8_t g = static_cast<std::uint8_t>(on ? 200 : 60);
-            std::uint8_t b = static_cast<std::uint8_t>(on ? 60 : 120 + y * 2);
-            SetTexturePixel(*t, x, y, {r, g, b, 255});
-        }
-    t->SetIdentity("Demo/Checker", "Checker");
-    return t;
+void RegisterDemoComponents() {
+    RegisterUIComponents();
+    ComponentTypes().Ensure<DemoLine>("DemoLine");
 }
-
-}  // namespace
 
 DemoScene* BuildDemoScene() {
+    static const char* const kPath = "Prefabs/Demo/DemoScene";
     static DemoScene scene;
     scene = DemoScene{};
-    GameObject* canvasGo = GameObject::Create<RectTransform>("Canvas");
-    scene.canvas = canvasGo->AddComponent<Canvas>();
-    auto* scaler = canvasGo->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1080, 1920};
-    scaler->matchWidthOrHeight = 0.5f;
-    Transform* root = canvasGo->GetTransform();
-
-    RectTransform* bg = Box("Background", root, {}, {});
-    bg->SetAnchors({0, 0}, {1, 1});
-    bg->GetGameObject()->AddComponent<Image>()->SetColor(Color::FromBytes(24, 34, 64));
-
-    RectTransform* pic = Box("Picture", root, {0, 560}, {480, 480});
-    auto* img = pic->GetGameObject()->AddComponent<Image>();
-    img->SetSprite(MakeSprite(Checker()));
-    img->SetRaycastTarget(false);
-
-    RectTransform* labelRt = Box("Label", root, {0, 160}, {1000, 220});
-    scene.label = labelRt->GetGameObject()->AddComponent<Text>();
-    scene.label->SetFontSize(72);
-    scene.label->SetAlignment(TextAnchor::MiddleCenter);
-    scene.label->SetText("Quillmere\n<color=#FFD24A>\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83\xD9\x85</color>");
-    scene.label->SetRaycastTarget(false);
-
-    RectTransform* buttonRt = Box("Button", root, {0, -200}, {520, 160});
-    auto* buttonImage = buttonRt->GetGameObject()->AddComponent<Image>();
-    buttonImage->SetColor(Color::FromBytes(46, 170, 110));
-    scene.button = buttonRt->GetGameObject()->AddComponent<Button>();
+    RegisterDemoComponents();
+    std::shared_ptr<Template> demo = Resources::Load<Template>(kPath);
+    if (!demo) {
+        Log::Error(std::string("[DemoScene] BuildDemoScene(): the template \"") + kPath +
+                   "\" is missing or damaged; the demo is not shown.");
+        return nullptr;
+    }
+    GameObject* root = demo->Instantiate();
+    DemoScene built;
+    if (root) {
+        built.canvas = root->GetComponent<Canvas>();
+        built.label = root->GetComponentInChild<Text>("Label");
+        built.button = root->GetComponentInChild<Button>("Button");
+        built.line = root->GetComponentInChild<DemoLine>("Line");
+    }
+    if (!built.canvas || !built.label || !built.button || !built.line) {
+        Log::Error(std::string("[DemoScene] BuildDemoScene(): the template \"") + kPath +
+                   "\" lacks its canvas, \"Label\" text, \"Button\" button or \"Line\" line; the demo is not shown.");
+        if (root) {
+            root->SetActive(false);
+            Destroy(root);
+        }
+        return nullptr;
+    }
+    scene = built;
     scene.button->OnClick().AddListener([] { ++scene.clicks; });
-    RectTransform* caption = Box("Caption", buttonRt, {}, {});
-    caption->SetAnchors({0, 0}, {1, 1});
-    auto* captionText = caption->GetGameObject()->AddComponent<Text>();
-    captionText->SetText("Play");
-    captionText->SetFontSize(64);
-    captionText->SetAlignment(TextAnchor::MiddleCenter);
-    captionText->SetRaycastTarget(false);
-
-    RectTransform* lineRt = Box("Line", root, {0, -620}, {900, 400});
-    scene.line = lineRt->GetGameObject()->AddComponent<DemoLine>();
-    scene.line->points = {{-400, -120}, {-150, 140}, {120, -120}, {400, 140}};
-    scene.line->thickness = 36.0f;
-    scene.line->gradient.SetKeys({{Color(0, 0.3f, 1), 0}, {Color(0, 1, 0.2f), 0.5f}, {Color(1, 0.2f, 0.6f), 1}},
-                                 {{1, 0}, {1, 1}});
-    scene.line->SetRaycastTarget(false);
-    scene.line->SetVerticesDirty();
     return &scene;
 }
 

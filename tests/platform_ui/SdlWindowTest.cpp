@@ -97,10 +97,17 @@ TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
     }
     // The scene's parts in the window: background, button, picture, text, line.
     EXPECT_TRUE(Near(window.At(20, 20), {24, 34, 64, 255}, 3));
-    EXPECT_TRUE(Near(window.At(270, 580), {46, 170, 110, 255}, 3)) ;  // button, beside its caption
+    EXPECT_TRUE(Near(window.At(270, 580), {46, 170, 110, 255}, 3));  // button, beside its caption
     EXPECT_GT(BrightPixels(window, 70, 300, 470, 480), 300);        // label glyphs
-    Color32 picture = window.At(270 - 110, 480 - 280 - 110);
-    EXPECT_FALSE(Near(picture, {24, 34, 64, 255}, 10));
+    // The picture (the apple piece, 240 px square centred 280 px above the middle):
+    // its body is orange-red, its transparent corner shows the background.
+    Color32 apple = window.At(270, 480 - 280 + 10);
+    EXPECT_TRUE(apple.r > 200 && apple.g < 140 && apple.b < 80)
+        << int(apple.r) << "," << int(apple.g) << "," << int(apple.b);
+    EXPECT_TRUE(Near(window.At(270 - 115, 480 - 280 - 115), {24, 34, 64, 255}, 3));
+    // The line's middle segment, halfway along the line: the gradient's green.
+    Color32 line = window.At(262, 785);
+    EXPECT_TRUE(line.g > 180 && line.r < 80) << int(line.r) << "," << int(line.g) << "," << int(line.b);
 
     PixelBuffer headless;
     {
