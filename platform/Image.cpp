@@ -119,7 +119,8 @@ void Image::OnPopulateMesh(MeshBuilder& mesh) {
 void Image::Deserialize(const nlohmann::json& f, TemplateContext& ctx) {
     Graphic::Deserialize(f, ctx);
     if (!f.is_object()) return;
-    std::string t = json::Field(f, "type", std::string("Simple"));
+    // "type" names the component in a template, so the image's own kind is "imageType".
+    std::string t = json::Field(f, "imageType", std::string("Simple"));
     type_ = t == "Sliced" ? Type::Sliced : t == "Filled" ? Type::Filled : Type::Simple;
     preserveAspect_ = json::Field(f, "preserveAspect", preserveAspect_);
     fillCenter_ = json::Field(f, "fillCenter", fillCenter_);

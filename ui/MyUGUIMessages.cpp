@@ -87,7 +87,12 @@ void MyUGUIFlyingMessage::Show(const std::string& content, EType type) {
     else if (platform::Text* text = _text.Get())
         text->SetText(content);
     if (!_animator) _animator = go->GetComponent<platform::Animator>();
-    if (platform::Animator* animator = _animator.Get()) animator->Play(TypeName(type));
+    if (platform::Animator* animator = _animator.Get()) {
+        animator->Play(TypeName(type));
+        // The first pose lifts the group alpha now, so that a second show in
+        // the same frame sees this message as playing and takes another one.
+        animator->ApplyPose();
+    }
 }
 
 void MyUGUIFlyingMessage::Hide() {
