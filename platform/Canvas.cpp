@@ -65,6 +65,8 @@ void Canvas::SetScaleFactor(float f) {
     scaleFactor_ = f;
 }
 
+float Canvas::ScaleFactor() const { return IsRootCanvas() ? scaleFactor_ : RootCanvas()->scaleFactor_; }
+
 bool Canvas::IsRootCanvas() const {
     Transform* p = GetTransform() ? GetTransform()->Parent() : nullptr;
     return !p || !p->GetGameObject()->GetComponentInParent<Canvas>(true);

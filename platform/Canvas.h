@@ -57,8 +57,9 @@ public:
     Handle<Camera> worldCamera;
     float planeDistance = 100.0f;
 
-    // Set by the canvas scaler (1 without one).
-    float ScaleFactor() const { return scaleFactor_; }
+    // Set by the canvas scaler of a root canvas (1 without one); a nested canvas
+    // takes its root's, its own scaler does nothing.
+    float ScaleFactor() const;
     void SetScaleFactor(float f);
 
     bool IsRootCanvas() const;

@@ -168,6 +168,12 @@ struct Batch {
     std::vector<Graphic*> graphics;
 };
 
+// Drawing order of nested canvases: a nested canvas draws its subtree as part
+// of its parent canvas's pass, in place (hierarchy order), with the parent's
+// sorting. One that sets overrideSorting starts a pass of its own, sorted by
+// its own sortingOrder among the root canvases (and drawn with its root's
+// camera mode). Objects under an inactive parent, and their canvases, draw
+// nothing. Raycasts go through the same list from the top down.
 void Visit(GameObject* go, Canvas* batchCanvas, std::vector<Batch>& batches, std::size_t batchIndex, int& discovery) {
     if (!go->ActiveInHierarchy()) return;
     if (Canvas* c = go->GetComponent<Canvas>(); c && c != batchCanvas && c->Enabled() && c->overrideSorting) {

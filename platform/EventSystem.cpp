@@ -30,10 +30,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
         if (clipped) continue;
         hits.push_back({Handle<GameObject>(go), g, og.sortingOrder, og.drawOrder, p});
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
-        return a.drawOrder > b.drawOrder;
-    });
+    // The graphic drawn last is on top: the draw order already holds the
+    // canvases' sorting (camera canvases under overlays).
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastResult& a, const RaycastResult& b) { return a.drawOrder > b.drawOrder; });
     return hits;
 }
 
