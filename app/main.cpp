@@ -1,13 +1,14 @@
-// The game's entry: makes the engine and runs its frame loop. The SDL2 window
-// is used when a display is there (DISPLAY or WAYLAND_DISPLAY set) and
+// The game's entry: makes the engine, starts the game (the splash screen with
+// its start-up steps, then the main menu) and runs the frame loop. The SDL2
+// window is used when a display is there (DISPLAY or WAYLAND_DISPLAY set) and
 // QM_HEADLESS is not set; otherwise the headless backend runs a fixed number
-// of frames. Until the game is wired in, the demo scene shows.
+// of frames, prints a summary line and exits.
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
-#include "platform/sdl/DemoScene.h"
 #include "platform/sdl/SdlBackend.h"
+#include "screens/GameBoot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,12 @@
 #include <string>
 
 namespace {
+
+platform::EngineOptions GameOptions() {
+    platform::EngineOptions options;
+    options.preferences = std::make_unique<platform::FilePreferenceStore>();
+    return options;
+}
 
 int RunWindow() {
     platform::SdlOptions sdlOptions;
@@ -24,32 +31,33 @@ int RunWindow() {
         return -1;
     }
     backend->SetTargetFrameRate(60);
-    platform::EngineOptions options;
-    options.preferences = std::make_unique<platform::FilePreferenceStore>();
+    platform::EngineOptions options = GameOptions();
     options.backend = std::move(backend);
     platform::Engine engine(std::move(options));
-    platform::BuildDemoScene();
+    GameBoot::InstallSingletons(engine);
+    GameBoot::Start(engine);
     while (!engine.GetBackend().QuitRequested()) engine.Step();
     return 0;
 }
 
 int RunHeadless() {
-    platform::EngineOptions options;
-    options.preferences = std::make_unique<platform::FilePreferenceStore>();
-    platform::Engine engine(std::move(options));
-    platform::BuildDemoScene();
+    platform::Engine engine(GameOptions());
+    engine.Headless()->SetScreenSize(1080, 1920);
+    GameBoot::InstallSingletons(engine);
+    GameBoot::Start(engine);
     constexpr int kFrames = 300;
     engine.RunFrames(kFrames);
-    std::printf("Quillmere %s (%d): ran %lld headless frames, %.2f s of game time\n",
+    std::printf("Quillmere %s (%d): ran %lld headless frames, %.2f s of game time, screen %s\n",
                 platform::Application::VersionName().c_str(), platform::Application::VersionCode(),
-                static_cast<long long>(engine.FrameCount()), engine.GameTime());
+                static_cast<long long>(engine.FrameCount()), engine.GameTime(), GameBoot::CurrentSceneName().c_str());
     return 0;
 }
 
 }  // namespace
 
 int main() {
-    platform::RegisterUIComponents();
+    GameBoot::RegisterTypes();
+    GameBoot::RegisterGameScreen();
     if (platform::SdlBackend::DisplayAvailable()) {
         int rc = RunWindow();
         if (rc >= 0) return rc;

@@ -1,0 +1,95 @@
+#include "screens/RulePopup.h"
+
+#include <memory>
+
+#include "foundation/MyUtilitiesLookup.h"
+#include "platform/Log.h"
+
+RulePopup::RulePopup(EPopupID id, std::string prefabNameCanvas, bool isFloat, bool isRepeatable)
+    : MyUGUIPopup(id, std::move(prefabNameCanvas), isFloat, isRepeatable) {}
+
+void RulePopup::OnUGUIInit() {
+    MyUGUIPopup::OnUGUIInit();
+    platform::GameObject* root = GameObject();
+    auto button = [root](const char* path) {
+        platform::GameObject* go = MyUtilities::FindObject(root, path);
+        return platform::Handle<MyUGUIButton>(go ? go->GetComponent<MyUGUIButton>() : nullptr);
+    };
+    _buttonClose = button("Container/ButtonClose");
+    _buttonPrevious = button("Container/ButtonPrevious");
+    _buttonNext = button("Container/ButtonNext");
+    if (platform::GameObject* go = MyUtilities::FindObject(root, "Container/Index/Text"))
+        _textIndex = go->GetComponent<platform::Text>();
+    _gameObjectRules.clear();
+    if (platform::GameObject* board = MyUtilities::FindObject(root, "Container/Background/Board")) {
+        for (platform::Transform* child : board->GetTransform()->Children())
+            _gameObjectRules.emplace_back(child->GetGameObject());
+    }
+    if (_gameObjectRules.empty())
+        platform::Log::Error("[RulePopup] OnUGUIInit(): the layout \"" + PrefabName() + "\" has no rule page.");
+}
+
+void RulePopup::OnUGUIEnter() {
+    MyUGUIPopup::OnUGUIEnter();
+    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
+    using Handler = void (RulePopup::*)(platform::PointerEventData&);
+    const std::pair<MyUGUIButton*, Handler> entries[3] = {{_buttonClose.Get(), &RulePopup::_OnClickClose},
+                                                          {_buttonPrevious.Get(), &RulePopup::_OnClickPrevious},
+                                                          {_buttonNext.Get(), &RulePopup::_OnClickNext}};
+    for (int i = 0; i < 3; ++i) {
+        _listenerIds[i] = 0;
+        if (entries[i].first == nullptr) continue;
+        Handler handler = entries[i].second;
+        _listenerIds[i] = entries[i].first->OnEventPointerClick().AddListener([weak, handler](platform::PointerEventData& e) {
+            if (auto self = std::static_pointer_cast<RulePopup>(weak.lock())) ((*self).*handler)(e);
+        });
+    }
+    _SetIndex(0);
+}
+
+bool RulePopup::OnUGUIVisible() { return MyUGUIPopup::OnUGUIVisible(); }
+
+void RulePopup::OnUGUIUpdate(float) {}
+
+void RulePopup::OnUGUIExit() {
+    MyUGUIPopup::OnUGUIExit();
+    MyUGUIButton* buttons[3] = {_buttonClose.Get(), _buttonPrevious.Get(), _buttonNext.Get()};
+    for (int i = 0; i < 3; ++i) {
+        if (buttons[i] != nullptr && _listenerIds[i] != 0) buttons[i]->OnEventPointerClick().RemoveListener(_listenerIds[i]);
+        _listenerIds[i] = 0;
+    }
+}
+
+bool RulePopup::OnUGUIInvisible() {
+    const bool done = MyUGUIPopup::OnUGUIInvisible();
+    if (done && _onClickCloseCallback) _onClickCloseCallback();
+    return done;
+}
+
+void RulePopup::OnUGUIBackKey() { Hide(); }
+
+void RulePopup::_OnClickClose(platform::PointerEventData&) { Hide(); }
+
+void RulePopup::_OnClickPrevious(platform::PointerEventData&) {
+    const int count = PageCount();
+    if (count == 0) return;
+    _SetIndex(_index - 1 < 0 ? count - 1 : _index - 1);
+}
+
+void RulePopup::_OnClickNext(platform::PointerEventData&) {
+    const int count = PageCount();
+    if (count == 0) return;
+    _SetIndex((_index + 1) % count);
+}
+
+std::string RulePopup::IndexText() const {
+    return std::to_string(_index + 1) + "/" + std::to_string(PageCount());
+}
+
+void RulePopup::_SetIndex(int index) {
+    _index = index;
+    for (int i = 0; i < PageCount(); ++i) {
+        if (platform::GameObject* page = _gameObjectRules[static_cast<std::size_t>(i)].Get()) page->SetActive(i == index);
+    }
+    if (platform::Text* text = _textIndex.Get()) text->SetText(IndexText());
+}

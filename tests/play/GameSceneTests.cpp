@@ -1,0 +1,476 @@
+// The game screen on a headless engine, with the layout template of the game,
+// fake popups under the game's popup ids and levels made for each case.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "PlayTestUtil.h"
+#include "data/GameSaveModel.h"
+#include "foundation/MyCoroutiner.h"
+#include "platform/Log.h"
+#include "play/GameItemButton.h"
+#include "play/GamePopups.h"
+#include "play/GameScene.h"
+#include "play/GameStarBarView.h"
+#include "play/GameTimeBarView.h"
+#include "services/AnalyticsManager.h"
+#include "services/MyAdsManager.h"
+#include "platform/AdsService.h"
+
+using namespace playtest;
+
+namespace {
+
+class FakePopup : public MyUGUIPopup, public IGameResultPopup, public IGamePausePopup, public IGameRulePopup {
+public:
+    using Callback = std::function<void()>;
+    explicit FakePopup(EPopupID id) : MyUGUIPopup(id, "Fake") {}
+    void SetStar(int s) override { star = s; }
+    void SetVictory(Callback reward, Callback quit, Callback next) override {
+        isVictory = true;
+        onReward = std::move(reward);
+        onQuit = std::move(quit);
+        onNext = std::move(next);
+    }
+    void SetDefeat(Callback reward, Callback quit, Callback restart) override {
+        isVictory = false;
+        onReward = std::move(reward);
+        onQuit = std::move(quit);
+        onRestart = std::move(restart);
+    }
+    void SetCallbacks(Callback quit, Callback resume, Callback restart, Callback change) override {
+        onQuit = std::move(quit);
+        onResume = std::move(resume);
+        onRestart = std::move(restart);
+        onChange = std::move(change);
+    }
+    void SetCallback(Callback close) override { onClose = std::move(close); }
+
+    int star = -1;
+    bool isVictory = false;
+    Callback onReward, onQuit, onNext, onRestart, onResume, onChange, onClose;
+};
+
+LevelModel MakeLevel(int numRow, int numCol, int numType, int second = 0, bool isHasBomb = false) {
+    LevelModel m;
+    m.Level = 1;
+    m.Rule = ELevelRule::None;
+    m.NumRow = numRow;
+    m.NumCol = numCol;
+    m.NumType = numType;
+    m.Second = second;
+    m.IsHasBomb = isHasBomb;
+    return m;
+}
+
+class GameSceneTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        std::ifstream in(std::string(QM_RESOURCE_ROOT) + "/Prefabs/UGUI/Scenes/GameScene.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        root = Build(json::parse(ss.str()));
+        ASSERT_NE(root, nullptr);
+        GameScene::SetPopupOpener([this](EPopupID id, GameScene::PopupCallback onClose) -> MyUGUIPopup* {
+            auto popup = std::make_shared<FakePopup>(id);
+            popups.push_back({id, popup});
+            closes[static_cast<int>(id)] = std::move(onClose);
+            return popup.get();
+        });
+        ProfileManager& profile = ProfileManager::Instance();
+        profile.SetShowNormalRulePopup(0);
+        profile.SetShowLockRulePopup(0);
+        profile.SetSuggestItemSearchOrShuffle(0);
+        DataManager::Instance().SetGameMode(EGameMode::Challenge);
+        scene = std::make_shared<GameScene>(ESceneID::GameScene, "GameScene", false, false, 0.0f, 0.0f);
+        scene->SetGameObjectCanvas(root);
+        scene->OnUGUIInit();
+        scene->OnUGUIEnter();
+        board = scene->BoardView();
+        ASSERT_NE(board, nullptr);
+        board->SetSeeds(7, 11);
+        board->SetShakeSwitch([] { return false; });
+    }
+    void TearDown() override {
+        GameScene::SetPopupOpener(nullptr);
+        scene.reset();
+        PlayFixture::TearDown();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine->Step();
+            scene->OnUGUIUpdate(platform::Time::DeltaTime());
+        }
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    bool FramesUntil(const std::function<bool()>& done, int max) {
+        for (int i = 0; i < max; ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    void Start(const LevelModel& level, std::optional<GameSaveModel> save = std::nullopt) {
+        scene->_CreateBoard(level, std::move(save));
+        scene->_ShowBoard(true, false);
+        ASSERT_TRUE(FramesUntil([this] { return scene->IsStarted(); }, 600));
+    }
+    int Count(EPopupID id) const {
+        int n = 0;
+        for (const auto& p : popups) n += p.first == id ? 1 : 0;
+        return n;
+    }
+    FakePopup* Last(EPopupID id) const {
+        for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+            if (it->first == id) return it->second.get();
+        return nullptr;
+    }
+    // Taps the two tiles of a hinted pair; false when the board offers none.
+    bool TapHintedPair() {
+        auto pair = board->GetValidPairView();
+        if (!pair) return false;
+        platform::PointerEventData e;
+        e.pointerPress = pair->first->GetGameObject();
+        scene->_OnClickPiece(e);
+        scene->_OnClickPieceView(pair->second);
+        return true;
+    }
+
+    platform::GameObject* root = nullptr;
+    std::shared_ptr<GameScene> scene;
+    GameBoardView* board = nullptr;
+    std::vector<std::pair<EPopupID, std::shared_ptr<FakePopup>>> popups;
+    std::map<int, GameScene::PopupCallback> closes;
+};
+
+TEST_F(GameSceneTest, ALevelPlaysFromStartToVictory) {
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SetStar(10);
+    profile.SetCountChallengeDefeatStreak(2);  // below the first bonus tier
+    const int level = profile.GetLevel(EGameMode::Challenge);
+    Start(MakeLevel(4, 4, 4));
+    int numPair = 0;
+    while (scene->IsStarted() && numPair < 20) {
+        ASSERT_TRUE(TapHintedPair());
+        ++numPair;
+        ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing() || !scene->IsStarted(); }, 600));
+    }
+    EXPECT_EQ(numPair, 8);
+    ASSERT_EQ(Count(EPopupID::ResultPopup), 1);
+    EXPECT_TRUE(Last(EPopupID::ResultPopup)->isVictory);
+    Seconds(3);  // the last stars land after the victory
+    EXPECT_GT(scene->Star(), 0);
+    EXPECT_EQ(profile.Star(), 10 + scene->Star());
+    EXPECT_EQ(profile.GetLevel(EGameMode::Challenge), level + 1);
+    EXPECT_EQ(profile.CountChallengeDefeatStreak(), 0);
+    EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge).has_value());
+    EXPECT_EQ(Count(EPopupID::ResultPopup), 1);
+}
+
+TEST_F(GameSceneTest, TheStartSequenceShowsTheBannerThenTheRulePopupThenPlays) {
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SetShowNormalRulePopup(2);
+    scene->_CreateBoard(MakeLevel(4, 4, 4), std::nullopt);
+    scene->_ShowBoard(true, true);
+    EXPECT_TRUE(scene->IsProcessing());
+    ASSERT_TRUE(FramesUntil([this] { return Count(EPopupID::NormalRulePopup) == 1; }, 60 * 10));
+    EXPECT_EQ(profile.ShowNormalRulePopup(), 1);
+    EXPECT_FALSE(scene->IsStarted());
+    Last(EPopupID::NormalRulePopup)->onClose();
+    EXPECT_TRUE(scene->IsStarted());
+    EXPECT_FALSE(scene->IsProcessing());
+    EXPECT_FALSE(scene->StartPanel()->ActiveSelf());
+    EXPECT_TRUE(scene->TimeBarView()->IsActive());
+}
+
+TEST_F(GameSceneTest, TapsSelectMoveTheSelectionAndIgnoreTheSameTile) {
+    Start(MakeLevel(4, 4, 4));
+    auto pair = board->GetValidPairView();
+    ASSERT_TRUE(pair);
+    GamePieceView* other = nullptr;
+    for (const auto& h : board->PieceViews())
+        if (h.Get() && h.Get()->Id() > 0 && h.Get()->Id() != pair->first->Id()) other = h.Get();
+    ASSERT_NE(other, nullptr);
+    scene->_OnClickPieceView(pair->first);
+    scene->_OnClickPieceView(pair->first);  // the same tile stays selected
+    EXPECT_EQ(scene->SelectedPieceView(), pair->first);
+    EXPECT_TRUE(pair->first->IsSelect());
+    scene->_OnClickPieceView(other);  // no match: the selection moves
+    EXPECT_EQ(scene->SelectedPieceView(), other);
+    EXPECT_FALSE(pair->first->IsSelect());
+    EXPECT_FALSE(scene->IsProcessing());
+}
+
+TEST_F(GameSceneTest, TheCountdownEndsTheLevelOnceAsADefeat) {
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SetCountChallengeDefeatStreak(0);
+    scene->_CreateBoard(MakeLevel(4, 4, 4, 3), std::nullopt);
+    ASSERT_TRUE(scene->TimeBarView()->GetGameObject()->ActiveSelf());
+    scene->TimeBarView()->SetRemainingPlus(0);  // no extra-time offer opens by itself
+    scene->_ShowBoard(true, false);
+    ASSERT_TRUE(FramesUntil([this] { return scene->IsStarted(); }, 600));
+    Seconds(5);
+    EXPECT_FALSE(scene->IsStarted());
+    ASSERT_EQ(Count(EPopupID::ResultPopup), 1);
+    EXPECT_FALSE(Last(EPopupID::ResultPopup)->isVictory);
+    EXPECT_EQ(profile.CountChallengeDefeatStreak(), 1);
+    scene->_OnDefeat();  // a second end does nothing
+    EXPECT_EQ(Count(EPopupID::ResultPopup), 1);
+    EXPECT_EQ(Count(EPopupID::ExtraTimePopup), 0);
+}
+
+TEST_F(GameSceneTest, TheExtraTimeOfferOpensItselfOnceWhenTimeRunsShort) {
+    Start(MakeLevel(4, 4, 4, 20));
+    Seconds(4);
+    EXPECT_EQ(Count(EPopupID::ExtraTimePopup), 0);
+    Seconds(1.1f);  // 15 s left
+    ASSERT_EQ(Count(EPopupID::ExtraTimePopup), 1);
+    EXPECT_FALSE(board->GetGameObject()->ActiveSelf());
+    closes[static_cast<int>(EPopupID::ExtraTimePopup)](Last(EPopupID::ExtraTimePopup));
+    Seconds(3);
+    EXPECT_EQ(Count(EPopupID::ExtraTimePopup), 1);
+}
+
+TEST_F(GameSceneTest, TheBombTimeOutEndsTheLevelOnceThreeSecondsLater) {
+    Start(MakeLevel(4, 4, 4, 0, true));
+    GamePieceView* bomb = board->BombPieceView();
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_TRUE(bomb->IsCountdown());
+    bomb->SetBombRemainingSecond(1.5f);  // runs out when the shown second reaches 0
+    Seconds(1);
+    EXPECT_FALSE(scene->IsStarted());
+    EXPECT_TRUE(scene->BombExplosion()->ActiveSelf());
+    EXPECT_EQ(Count(EPopupID::ResultPopup), 0);
+    EXPECT_FALSE(TapHintedPair() && scene->SelectedPieceView() != nullptr);  // taps are ignored
+    scene->_OnClickPause();
+    EXPECT_EQ(Count(EPopupID::PausePopup), 0);
+    Seconds(2.6f);
+    ASSERT_EQ(Count(EPopupID::ResultPopup), 1);
+    EXPECT_FALSE(Last(EPopupID::ResultPopup)->isVictory);
+    EXPECT_FALSE(scene->BombExplosion()->ActiveSelf());
+    scene->_OnBombTimeout(bomb);
+    Seconds(3.5f);
+    EXPECT_EQ(Count(EPopupID::ResultPopup), 1);
+}
+
+TEST_F(GameSceneTest, AutosaveComesAfterStartEveryThreeSecondsAfterAMoveAndOnPause) {
+    ProfileManager& profile = ProfileManager::Instance();
+    Start(MakeLevel(4, 4, 4, 100));
+    profile.SaveGame(EGameMode::Challenge, std::nullopt);
+    EXPECT_NEAR(scene->CountdownToSave(), 0.1f, 0.02f);  // the start frame steps the clock once
+    Frames(4);  // 0.067 s
+    EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge).has_value());
+    Frames(3);
+    ASSERT_TRUE(profile.LoadGame(EGameMode::Challenge).has_value());
+    EXPECT_NEAR(scene->CountdownToSave(), 3.0f, 0.05f);
+    profile.SaveGame(EGameMode::Challenge, std::nullopt);
+    Seconds(2.8f);
+    EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge).has_value());
+    Seconds(0.3f);
+    EXPECT_TRUE(profile.LoadGame(EGameMode::Challenge).has_value());
+
+    ASSERT_TRUE(TapHintedPair());
+    ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 600));
+    EXPECT_NEAR(scene->CountdownToSave(), 0.1f, 0.02f);
+    profile.SaveGame(EGameMode::Challenge, std::nullopt);
+    Frames(7);
+    EXPECT_TRUE(profile.LoadGame(EGameMode::Challenge).has_value());
+
+    profile.SaveGame(EGameMode::Challenge, std::nullopt);
+    scene->_OnClickPause();
+    ASSERT_EQ(Count(EPopupID::PausePopup), 1);
+    EXPECT_TRUE(profile.LoadGame(EGameMode::Challenge).has_value());
+    EXPECT_FALSE(board->GetGameObject()->ActiveSelf());
+    const float countdown = scene->CountdownToSave();
+    const float remaining = scene->TimeBarView()->RemainingSecond();
+    Seconds(5);  // the clock stands still while paused
+    EXPECT_FLOAT_EQ(scene->CountdownToSave(), countdown);
+    EXPECT_FLOAT_EQ(scene->TimeBarView()->RemainingSecond(), remaining);
+    Last(EPopupID::PausePopup)->onResume();
+    EXPECT_TRUE(board->GetGameObject()->ActiveSelf());
+    Seconds(0.5f);
+    EXPECT_LT(scene->TimeBarView()->RemainingSecond(), remaining);
+}
+
+TEST_F(GameSceneTest, ASavedGameResumesTheSameBoard) {
+    ProfileManager& profile = ProfileManager::Instance();
+    LevelModel level = MakeLevel(4, 4, 4, 100);
+    Start(level);
+    ASSERT_TRUE(TapHintedPair());
+    ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 600));
+    Seconds(1.5f);
+    scene->_OnClickPause();
+    std::optional<GameSaveModel> saved = profile.LoadGame(EGameMode::Challenge);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_GT(saved->SaveTimestamp, 0);
+    const auto grid = board->PieceIdsExcludeBlock();
+    EXPECT_EQ(saved->PieceIdsExcludeBlock, grid);
+    EXPECT_EQ(saved->Star, scene->Star());
+
+    scene->_CreateBoard(level, saved);
+    EXPECT_EQ(board->PieceIdsExcludeBlock(), grid);
+    EXPECT_EQ(board->RemainingPieceIdsExcludeBlock(), 14);
+    EXPECT_FLOAT_EQ(scene->TimeBarView()->RemainingSecond(), static_cast<float>(static_cast<int>(saved->RemainingTime)));
+    EXPECT_EQ(scene->TimeBarView()->RemainingPlus(), saved->RemainingTimePlus);
+    EXPECT_EQ(scene->Star(), saved->Star);
+}
+
+TEST_F(GameSceneTest, ItemsArePaidInStarsWhenNoneIsLeftElseTheStarOfferOpens) {
+    ProfileManager& profile = ProfileManager::Instance();
+    Start(MakeLevel(4, 4, 4, 100));
+    GameItemButton* search = scene->ItemButton(EGameItemType::Search);
+    ASSERT_NE(search, nullptr);
+    profile.SetItem(EGameItemType::Search, 0);
+    const int price = search->UseStar();
+    profile.SetStar(price + 1);
+    scene->_OnClickItem(search);
+    EXPECT_EQ(profile.Star(), 1);
+    EXPECT_EQ(profile.GetItem(EGameItemType::Search), 0);
+    EXPECT_EQ(Count(EPopupID::ExtraStarPopup), 0);
+
+    scene->_OnClickItem(search);  // one star left: the offer opens and the level freezes
+    EXPECT_EQ(profile.Star(), 1);
+    ASSERT_EQ(Count(EPopupID::ExtraStarPopup), 1);
+    EXPECT_FALSE(board->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(scene->TimeBarView()->IsActive());
+    closes[static_cast<int>(EPopupID::ExtraStarPopup)](Last(EPopupID::ExtraStarPopup));
+    EXPECT_TRUE(board->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(scene->TimeBarView()->IsActive());
+
+    profile.SetItem(EGameItemType::Search, 2);
+    scene->_OnClickItem(search);
+    EXPECT_EQ(profile.GetItem(EGameItemType::Search), 1);
+    EXPECT_EQ(profile.Star(), 1);
+}
+
+TEST_F(GameSceneTest, ExtraTimeNeedsACountdownAndDestroyBombABomb) {
+    auto groupShown = [this](EGameItemType type) {
+        return scene->ItemButton(type)->GetTransform()->Parent()->GetGameObject()->ActiveSelf();
+    };
+    struct Case {
+        int second;
+        bool isHasBomb;
+    };
+    for (const Case& c : {Case{0, false}, Case{60, false}, Case{0, true}, Case{60, true}}) {
+        scene->_CreateBoard(MakeLevel(4, 4, 4, c.second, c.isHasBomb), std::nullopt);
+        EXPECT_EQ(groupShown(EGameItemType::ExtraTime), c.second > 0) << c.second << c.isHasBomb;
+        EXPECT_EQ(groupShown(EGameItemType::DestroyBomb), c.isHasBomb) << c.second << c.isHasBomb;
+        EXPECT_EQ(scene->TimeBarView()->GetGameObject()->ActiveSelf(), c.second > 0);
+    }
+}
+
+TEST_F(GameSceneTest, ExtraTimeAddsTheRemoteSecondsAndDestroyBombMovesTheBomb) {
+    ProfileManager& profile = ProfileManager::Instance();
+    Start(MakeLevel(4, 4, 4, 100, true));
+    profile.SetItem(EGameItemType::ExtraTime, 1);
+    profile.SetItem(EGameItemType::DestroyBomb, 1);
+    const float before = scene->TimeBarView()->RemainingSecond();
+    scene->_OnClickItem(scene->ItemButton(EGameItemType::ExtraTime));
+    EXPECT_NEAR(scene->TimeBarView()->RemainingSecond(), before + 60.0f, 0.01f);
+    GamePieceView* bomb = board->BombPieceView();
+    ASSERT_NE(bomb, nullptr);
+    scene->_OnClickItem(scene->ItemButton(EGameItemType::DestroyBomb));
+    GamePieceView* moved = board->BombPieceView();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, bomb);
+    EXPECT_FALSE(bomb->IsBomb());
+    EXPECT_TRUE(moved->IsCountdown());
+    EXPECT_EQ(profile.GetItem(EGameItemType::DestroyBomb), 0);
+}
+
+TEST_F(GameSceneTest, TheRocketWaitsForATargetThenDestroysEveryTileOfThatPicture) {
+    ProfileManager& profile = ProfileManager::Instance();
+    Start(MakeLevel(4, 4, 4));
+    profile.SetItem(EGameItemType::Rocket, 1);
+    const int stars = profile.Star();
+    scene->_OnClickItem(scene->ItemButton(EGameItemType::Rocket));
+    EXPECT_EQ(profile.GetItem(EGameItemType::Rocket), 0);
+    GamePieceView* aimed = nullptr;
+    for (const auto& h : board->PieceViews())
+        if (h.Get() && h.Get()->Id() > 0 && h.Get()->IsSuggest()) aimed = h.Get();
+    ASSERT_NE(aimed, nullptr);
+    const int numTarget = static_cast<int>(board->GetPieceViews(aimed->Id()).size());
+    ASSERT_GE(numTarget, 2);
+    profile.SetItem(EGameItemType::Search, 1);
+    scene->_OnClickItem(scene->ItemButton(EGameItemType::Search));  // other items wait for the target
+    EXPECT_EQ(profile.GetItem(EGameItemType::Search), 1);
+    scene->_OnClickPieceView(aimed);
+    EXPECT_TRUE(scene->IsProcessing());
+    ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing() || !scene->IsStarted(); }, 60 * 10));
+    EXPECT_EQ(board->RemainingPieceIdsExcludeBlock(), 16 - numTarget);
+    EXPECT_EQ(profile.Star(), stars);  // destroyed tiles yield no stars
+}
+
+TEST_F(GameSceneTest, RestartAfterEnoughSecondsCountsAsADefeatAndDealsANewBoard) {
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SetCountChallengeDefeatStreak(0);
+    const int played = profile.PlayGameQuantity();
+    Start(MakeLevel(4, 4, 4, 100));
+    Seconds(14.2f);  // 15 display changes
+    ASSERT_GE(scene->TimeBarView()->PassedSecond(), 15);
+    scene->_OnClickPause();
+    Last(EPopupID::PausePopup)->onRestart();
+    EXPECT_EQ(profile.CountChallengeDefeatStreak(), 1);
+    EXPECT_EQ(profile.PlayGameQuantity(), played + 2);
+    EXPECT_TRUE(FramesUntil([this] { return scene->IsStarted(); }, 600));
+    EXPECT_EQ(board->RemainingPieceIdsExcludeBlock(), 16);
+}
+
+}  // namespace
+
+namespace {
+
+class AdChainTest : public GameSceneTest {
+protected:
+    void SetUp() override {
+        MyAdsManager::SetService(&ads);
+        ads.SetAutoRespond(false);
+        GameSceneTest::SetUp();
+    }
+    void TearDown() override {
+        GameSceneTest::TearDown();
+        MyAdsManager::SetService(nullptr);
+    }
+    // Fails the pending rewarded load and waits for the next one; its wait in seconds, or -1.
+    float FailAndWait() {
+        const std::size_t before = ads.LoadedUnitIds(platform::AdFormat::Rewarded).size();
+        EXPECT_TRUE(ads.CompleteLoad(platform::AdFormat::Rewarded, false));
+        for (int frame = 1; frame <= 60 * 20; ++frame) {
+            Frames(1);
+            if (ads.LoadedUnitIds(platform::AdFormat::Rewarded).size() > before) return frame / 60.0f;
+        }
+        return -1;
+    }
+    platform::LocalAdsService ads;
+};
+
+TEST_F(AdChainTest, ARewardedChainWalksTheTiersWithGrowingWaits) {
+    // The screen's entry started chain 1; its first attempt (High2) is pending.
+    ASSERT_EQ(ads.PendingLoadCount(platform::AdFormat::Rewarded), 1);
+    // The waits before High 1, 2, 3, Medium 1, High 4, Medium 2, Low 1, High 5, Low 2, High 6, Low 3.
+    const float waits[] = {0.25f, 2, 2, 0.25f, 4, 0.25f, 0.25f, 6, 0.25f, 8, 0.25f};
+    for (std::size_t i = 0; i < std::size(waits); ++i) {
+        const float wait = FailAndWait();
+        ASSERT_GT(wait, 0) << i;
+        EXPECT_NEAR(wait, waits[i], 0.1f) << i;  // the manager answers a few frames after the service
+    }
+    // After the last tier the chain pauses 16 s; with no game screen current it stops there.
+    EXPECT_LT(FailAndWait(), 0);
+}
+
+TEST_F(AdChainTest, ANewerChainStopsTheOlderOneAtItsNextStep) {
+    scene->_CreateBoard(MakeLevel(4, 4, 4), std::nullopt);  // chain 2 (the screen's entry made chain 1)
+    const std::size_t before = ads.LoadedUnitIds(platform::AdFormat::Rewarded).size();
+    ASSERT_TRUE(ads.CompleteLoad(platform::AdFormat::Rewarded, false));
+    Frames(3);  // the failure is reported; the next step waits 0.25 s
+    scene->_LoadRewardedVideo(100);  // a newer chain: its first attempt runs at once
+    const std::size_t started = ads.LoadedUnitIds(platform::AdFormat::Rewarded).size();
+    EXPECT_EQ(started, before + 1);
+    Seconds(1);
+    EXPECT_EQ(ads.LoadedUnitIds(platform::AdFormat::Rewarded).size(), started);  // the older step stopped
+}
+
+}  // namespace

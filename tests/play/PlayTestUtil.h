@@ -1,0 +1,131 @@
+// A headless engine with the static data and a profile in memory, and small
+// layout pieces for the level-play views built from templates.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "data/DataManager.h"
+#include "data/ProfileManager.h"
+#include "platform/Audio.h"
+#include "platform/CanvasSystem.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/Template.h"
+#include "play/PlayTypes.h"
+
+namespace playtest {
+
+using nlohmann::json;
+
+inline json Node(const std::string& name, json components, json children = json::array()) {
+    json c = json::array({{{"type", "RectTransform"}}});
+    for (auto& x : components) c.push_back(x);
+    return json{{"name", name}, {"components", c}, {"children", children}};
+}
+
+inline json TextNode(const std::string& name, bool withGroup = false) {
+    json comps = json::array({{{"type", "Text"}}});
+    if (withGroup) comps.push_back({{"type", "CanvasGroup"}});
+    return Node(name, comps);
+}
+
+inline json ButtonNode(const std::string& name) {
+    return Node(name, json::array({{{"type", "Image"}}, {{"type", "Button"}}, {{"type", "MyUGUIButton"}}}));
+}
+
+// A top bar counter: "Text", three flyers, the flyer positions and the plus button.
+inline json BarTemplate(const std::string& name, const std::string& type, bool isTime) {
+    json view = {{"type", type},
+                 {"_canvas", ""},
+                 {isTime ? "_textTime" : "_textStar", "Text:Text"},
+                 {isTime ? "_textExtraTimes" : "_textExtraStars", json::array({"Flyer0:Text", "Flyer1:Text", "Flyer2:Text"})},
+                 {isTime ? "_transformExtraTimeBeginPosition" : "_transformExtraStarBeginPosition", "Begin:RectTransform"},
+                 {isTime ? "_transformExtraTimeEndPosition" : "_transformExtraStarEndPosition", "End:RectTransform"},
+                 {"_buttonPlus", "ButtonPlus:MyUGUIButton"}};
+    if (!isTime) view["_imageStar"] = "Star:Image";
+    json children = json::array({TextNode("Text"), TextNode("Flyer0", true), TextNode("Flyer1", true),
+                                 TextNode("Flyer2", true), Node("Begin", json::array()), Node("End", json::array()),
+                                 ButtonNode("ButtonPlus"), Node("Star", json::array({{{"type", "Image"}}}))});
+    children[5]["components"][0]["anchoredPosition"] = json::array({0, 100});
+    json node = Node(name, json::array({{{"type", "Canvas"}}, view}), children);
+    node["kind"] = "template";
+    return node;
+}
+
+// An item button with its group as parent: "Group/Button".
+inline json ItemTemplate(const std::string& type) {
+    const std::string b = "Button" + type;
+    const std::string p = b + "/";
+    json view = {{"type", "GameItemButton"},
+                 {"_type", type},
+                 {"_gameObjectSuggest", p + "Suggest"},
+                 {"_buttonMain", b + ":MyUGUIButton"},
+                 {"_gameObjectLocked", p + "Locked"},
+                 {"_textUnlockStar", p + "Locked/Text:Text"},
+                 {"_gameObjectUseQuantity", p + "Quantity"},
+                 {"_textQuantity", p + "Quantity/Text:Text"},
+                 {"_gameObjectUseStar", p + "UseStar"},
+                 {"_textUseStar", p + "UseStar/Text:Text"},
+                 {"_imageGrayscales", json::array({b + ":Image"})}};
+    json button = Node("Button" + type,
+                       json::array({{{"type", "Image"}}, {{"type", "Button"}}, {{"type", "MyUGUIButton"}},
+                                    {{"type", "CanvasGroup"}}, view}),
+                       json::array({Node("Suggest", json::array()),
+                                    Node("Locked", json::array(), json::array({TextNode("Text")})),
+                                    Node("Quantity", json::array(), json::array({TextNode("Text")})),
+                                    Node("UseStar", json::array(), json::array({TextNode("Text")}))}));
+    json node = Node(type, json::array(), json::array({button}));
+    node["kind"] = "template";
+    return node;
+}
+
+class PlayFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_unique<platform::Engine>();
+        engine->Resources().SetRoot(QM_RESOURCE_ROOT);
+        platform::RegisterUIComponents();
+        RegisterPlayTypes();
+        DataManagerContext data;
+        data.Preferences = &preferences;
+        data.Random = &levelRandom;
+        data.Screen = LevelScreenClass{};
+        DataManager::SetInstance(std::make_unique<DataManager>(data));
+        ProfileManagerContext profile;
+        profile.Preferences = &preferences;
+        ProfileManager::SetInstance(std::make_unique<ProfileManager>(profile));
+    }
+    void TearDown() override {
+        engine.reset();
+        ProfileManager::SetInstance(nullptr);
+        DataManager::SetInstance(nullptr);
+    }
+
+    platform::GameObject* Build(const json& node) {
+        auto tpl = platform::Template::FromJson(node, "test");
+        EXPECT_NE(tpl, nullptr);
+        return tpl ? tpl->Instantiate(nullptr) : nullptr;
+    }
+    int CountSound(const std::string& clip) {
+        int n = 0;
+        if (auto* rec = platform::AudioSystem::Current().Recording())
+            for (const auto& e : rec->Events())
+                if (e.action == "play" && e.clip.find(clip) != std::string::npos) ++n;
+        return n;
+    }
+    // Steps whole frames for about `seconds` of game time (1/60 s frames).
+    void RunSeconds(float seconds) { engine->RunFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+    std::unique_ptr<platform::Engine> engine;
+    platform::MemoryPreferenceStore preferences;
+    platform::Random levelRandom{2026};
+};
+
+}  // namespace playtest

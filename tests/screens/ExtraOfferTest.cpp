@@ -1,0 +1,57 @@
+// The game screen's offer popups: the stars offered for a video, and the star
+// price of extra seconds with the star button disabled when it is too dear.
+#include "screens/ExtraOfferPopups.h"
+#include "tests/screens/ScreensFixture.h"
+
+namespace {
+
+TEST(ExtraStarOffer, MultiplierAndStarsFollowTheTable) {
+    const int q[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 20, 40};
+    const int m[] = {100, 120, 140, 160, 180, 200, 210, 220, 230, 240, 250, 255, 260, 275, 300, 300};
+    for (std::size_t i = 0; i < std::size(q); ++i) EXPECT_EQ(ExtraStarPopup::MultiplierPercent(q[i]), m[i]) << q[i];
+    EXPECT_EQ(ExtraStarPopup::WatchStar(1, 0), 200);
+    EXPECT_EQ(ExtraStarPopup::WatchStar(1, 6), 419);  // 2.1f x 200 in single precision
+    EXPECT_EQ(ExtraStarPopup::BaseStar(200), 300);
+    EXPECT_EQ(ExtraStarPopup::BaseStar(5000), 300);
+    EXPECT_LE(ExtraStarPopup::WatchStar(5000, 99), 900);
+}
+
+class ExtraOfferTest : public ScreensFixture {};
+
+TEST_F(ExtraOfferTest, PopupsReportTheChoiceAndGreyAnUnaffordablePrice) {
+    ASSERT_TRUE(RunUntilScene(ESceneID::MainMenuScene));
+    auto* star = dynamic_cast<ExtraStarPopup*>(Manager()->ShowPopup(EPopupID::ExtraStarPopup));
+    ASSERT_NE(star, nullptr);
+    int watched = -1, closes = 0;
+    star->SetData([&closes] { ++closes; }, [&watched](int s) { watched = s; });
+    ASSERT_TRUE(RunUntilPopup(EPopupID::ExtraStarPopup));
+    platform::PointerEventData click;
+    star->_OnClickWatch(click);
+    EXPECT_EQ(watched, star->GetWatchStar());
+    star->_OnClickClose(click);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(Manager()->CurrentPopup(), star);  // the game screen hides it
+    Manager()->HideAllPopups();
+    engine->RunFrames(30);
+
+    auto* time = dynamic_cast<ExtraTimePopup*>(Manager()->ShowPopup(EPopupID::ExtraTimePopup));
+    ASSERT_NE(time, nullptr);
+    engine->RunFrames(2);
+    const int price = ExtraTimePopup::StarPrice(Profile().GetHighestLevel());
+    EXPECT_EQ(price % 5, 0);
+    Profile().SetStar(price - 1);
+    int paid = -1, seconds = -1;
+    time->SetData(nullptr, [&](int s, int sec) { paid = s; seconds = sec; }, nullptr);
+    EXPECT_EQ(time->Second(), AnalyticsManager::GetRemoteConfigAddTimeSecond());
+    EXPECT_FALSE(time->ButtonStar()->IsEnable());
+    Profile().SetStar(price);
+    time->SetData(nullptr, [&](int s, int sec) { paid = s; seconds = sec; }, nullptr);
+    EXPECT_TRUE(time->ButtonStar()->IsEnable());
+    time->_OnClickStar(click);
+    EXPECT_EQ(paid, price);
+    EXPECT_EQ(seconds, time->Second());
+    time->_OnClickWatch(click);  // an absent callback is skipped
+    EXPECT_EQ(CountEvent("click_extra_time_popup_watch"), 1);
+}
+
+}  // namespace
