@@ -94,6 +94,7 @@ void PausePopup::OnUGUIInit() {
     _btnRestart = button("Container/Buttons/ButtonRestart");
     _btnSetting = button("Container/Buttons/ButtonSetting");
     _btnQuit = button("Container/Buttons/ButtonQuit");
+    _banners.Bind(root);
 }
 
 void PausePopup::OnUGUIEnter() {
@@ -112,6 +113,8 @@ void PausePopup::OnUGUIEnter() {
             if (auto self = std::static_pointer_cast<PausePopup>(weak.lock())) ((*self).*handler)(e);
         });
     }
+    _banners.AddListeners(weak);
+    _banners.HideAll();
     _ChangeTheme();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->PauseBGM();
     ScreenAds::PreloadOffer();
@@ -140,7 +143,11 @@ void PausePopup::_ChangeTheme() {
     SetActive(_gameObjectThemeNewLine, _newThemeType == EThemeType::Line);
 }
 
-bool PausePopup::OnUGUIVisible() { return MyUGUIPopup::OnUGUIVisible(); }
+bool PausePopup::OnUGUIVisible() {
+    if (!MyUGUIPopup::OnUGUIVisible()) return false;
+    if (ProfileManager::Instance().GetHighestLevel() >= 5) _banners.DrawAndShow(INHOUSE_BANNER_SCALE_TIME);
+    return true;
+}
 
 void PausePopup::OnUGUIUpdate(float) {}
 
@@ -262,6 +269,7 @@ void PausePopup::OnUGUIExit() {
         if (buttons[i] != nullptr && _listenerIds[i] != 0) buttons[i]->OnEventPointerClick().RemoveListener(_listenerIds[i]);
         _listenerIds[i] = 0;
     }
+    _banners.RemoveListeners();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->ResumeBGM();
     GameCenterManager::Synchronize();
 }

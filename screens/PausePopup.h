@@ -11,6 +11,7 @@
 #include "platform/Image.h"
 #include "platform/Random.h"
 #include "play/GamePopups.h"
+#include "screens/CrossPromotionBanner.h"
 #include "ui/MyUGUIPopupBase.h"
 #include "ui/widgets/MyUGUIButton.h"
 
@@ -50,6 +51,7 @@ public:
 
     EThemeType NewThemeType() const { return _newThemeType; }
     int NewThemeIndex() const { return _newThemeIndex; }
+    CrossPromotionBanner& Banners() { return _banners; }
 
 private:
     void _ChangeTheme();
@@ -74,5 +76,6 @@ private:
     Callback _onClickRestartCallback;
     Callback _onClickChangeCallback;
     int _listenerIds[5] = {0, 0, 0, 0, 0};
+    CrossPromotionBanner _banners;
     static inline platform::Random* _random = nullptr;
 };

@@ -220,6 +220,7 @@ void ResultPopup::OnUGUIInit() {
     comp("Container/Buttons/ButtonQuit", _buttonQuit);
     comp("Container/Buttons/ButtonRestart", _buttonRestart);
     comp("Container/Buttons/ButtonNext", _buttonNext);
+    _banners.Bind(root);
 }
 
 void ResultPopup::SetStar(int star) {
@@ -297,6 +298,8 @@ void ResultPopup::OnUGUIEnter() {
             if (auto self = std::static_pointer_cast<ResultPopup>(weak.lock())) ((*self).*handler)(e);
         });
     }
+    _banners.AddListeners(weak);
+    _banners.HideAll();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->PauseBGM();
     MyAdsManager* ads = MyAdsManager::Instance();
     if (ads != nullptr && !ads->IsRewardedAdLoaded() && !ads->IsRewardedAdLoading())
@@ -315,6 +318,7 @@ bool ResultPopup::OnUGUIVisible() {
         _tweenerStar->Kill();
         _tweenerStar.reset();
     }
+    if (_star != 0 && ProfileManager::Instance().GetHighestLevel() >= 2) _banners.DrawAndShow(INHOUSE_BANNER_SCALE_TIME);
     if (_star <= 0) return true;
     const auto [smallStar, largeStar] = Split(_star, _rewardSmallTarget - _rewardSmall, _rewardLargeTarget - _rewardLarge);
     _isOpenSmallChest = false;
@@ -541,6 +545,8 @@ void ResultPopup::OnUGUIExit() {
         if (buttons[i] != nullptr && _listenerIds[i] != 0) buttons[i]->OnEventPointerClick().RemoveListener(_listenerIds[i]);
         _listenerIds[i] = 0;
     }
+    _banners.RemoveListeners();
+    _banners.HideAll();
     if (_tweenerStar) {
         _tweenerStar->Kill();
         _tweenerStar.reset();

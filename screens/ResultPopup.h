@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "platform/Tween.h"
 #include "play/GamePopups.h"
+#include "screens/CrossPromotionBanner.h"
 #include "ui/MyUGUIPopupBase.h"
 #include "ui/widgets/MyUGUIButton.h"
 
@@ -86,6 +87,7 @@ public:
     bool IsTallying() const { return _tweenerStar && _tweenerStar->IsActive(); }
     int SmallSlotCount() const { return static_cast<int>(_smallRewardViews.size()); }
     int LargeSlotCount() const { return static_cast<int>(_largeRewardViews.size()); }
+    CrossPromotionBanner& Banners() { return _banners; }
 
 private:
     void _SetResult(bool isVictory);
@@ -132,5 +134,6 @@ private:
     bool _isOpenSmallChest = false;
     bool _isOpenLargeChest = false;
     int _listenerIds[3] = {0, 0, 0};
+    CrossPromotionBanner _banners;
     static inline platform::Random* _random = nullptr;
 };
