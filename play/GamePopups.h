@@ -28,3 +28,20 @@ public:
     virtual ~IGameRulePopup() = default;
     virtual void SetCallback(Callback onClose) = 0;
 };
+
+class IGameExtraStarPopup {
+public:
+    using Callback = std::function<void()>;
+    virtual ~IGameExtraStarPopup() = default;
+    virtual void SetData(Callback onClickCloseCallback, std::function<void(int)> onClickWatchCallback) = 0;
+    // Shows the amount of the next watch.
+    virtual void UpdatePrize() = 0;
+};
+
+class IGameExtraTimePopup {
+public:
+    using Callback = std::function<void()>;
+    virtual ~IGameExtraTimePopup() = default;
+    virtual void SetData(Callback onClickCloseCallback, std::function<void(int, int)> onClickStarCallback,
+                         std::function<void(int)> onClickWatchCallback) = 0;
+};

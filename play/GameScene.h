@@ -117,6 +117,23 @@ private:
     void _DestroyPieceView(GamePieceView* pieceView);
     void _RunAdStep(bool isRewarded, int id, int step);
 
+    // One opening of an offer: what the popup's callbacks chose.
+    struct ExtraOffer {
+        bool isStar = true;
+        int star = 0;    // the stars to grant (star offer) or to pay (time offer)
+        int second = 0;  // the seconds to add (time offer)
+    };
+    Callback _IfAlive(Callback fn);
+    void _HideExtraOffer(bool isStar);
+    void _CloseExtraOffer(bool isStar);
+    void _OnWatchOffer(const std::shared_ptr<ExtraOffer>& offer);
+    void _ShowOfferVideo(const std::shared_ptr<ExtraOffer>& offer);
+    void _ShowOfferInterstitial(const std::shared_ptr<ExtraOffer>& offer);
+    void _RewardOffer(const std::shared_ptr<ExtraOffer>& offer);
+    void _ShowNoVideo(bool isStar);
+    void _GrantOfferStar(int star);
+    void _GrantOfferTime(int price, int second);
+
     platform::Handle<platform::Image> _imageBackground;
     platform::Handle<GameStarBarView> _starBarView;
     platform::Handle<GameTimeBarView> _timeBarView;

@@ -9,10 +9,11 @@
 
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "play/GamePopups.h"
 #include "ui/MyUGUIPopupBase.h"
 #include "ui/widgets/MyUGUIButton.h"
 
-class ExtraStarPopup : public MyUGUIPopup {
+class ExtraStarPopup : public MyUGUIPopup, public IGameExtraStarPopup {
 public:
     ExtraStarPopup(EPopupID id, std::string prefabNameCanvas, bool isFloat = false, bool isRepeatable = false);
 
@@ -21,8 +22,8 @@ public:
     static int BaseStar(int highestLevel);
     static int MultiplierPercent(int watchedQuantity);
 
-    void SetData(std::function<void()> onClickCloseCallback, std::function<void(int)> onClickWatchCallback);
-    void UpdatePrize();
+    void SetData(std::function<void()> onClickCloseCallback, std::function<void(int)> onClickWatchCallback) override;
+    void UpdatePrize() override;
 
     void OnUGUIInit() override;
     void OnUGUIEnter() override;
@@ -48,7 +49,7 @@ private:
     int _listenerIds[2] = {0, 0};
 };
 
-class ExtraTimePopup : public MyUGUIPopup {
+class ExtraTimePopup : public MyUGUIPopup, public IGameExtraTimePopup {
 public:
     ExtraTimePopup(EPopupID id, std::string prefabNameCanvas, bool isFloat = false, bool isRepeatable = false);
 
@@ -56,7 +57,7 @@ public:
     static int StarPrice(int highestLevel);
 
     void SetData(std::function<void()> onClickCloseCallback, std::function<void(int, int)> onClickStarCallback,
-                 std::function<void(int)> onClickWatchCallback);
+                 std::function<void(int)> onClickWatchCallback) override;
 
     void OnUGUIInit() override;
     void OnUGUIEnter() override;

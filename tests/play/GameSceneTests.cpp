@@ -23,36 +23,6 @@ using namespace playtest;
 
 namespace {
 
-class FakePopup : public MyUGUIPopup, public IGameResultPopup, public IGamePausePopup, public IGameRulePopup {
-public:
-    using Callback = std::function<void()>;
-    explicit FakePopup(EPopupID id) : MyUGUIPopup(id, "Fake") {}
-    void SetStar(int s) override { star = s; }
-    void SetVictory(Callback reward, Callback quit, Callback next) override {
-        isVictory = true;
-        onReward = std::move(reward);
-        onQuit = std::move(quit);
-        onNext = std::move(next);
-    }
-    void SetDefeat(Callback reward, Callback quit, Callback restart) override {
-        isVictory = false;
-        onReward = std::move(reward);
-        onQuit = std::move(quit);
-        onRestart = std::move(restart);
-    }
-    void SetCallbacks(Callback quit, Callback resume, Callback restart, Callback change) override {
-        onQuit = std::move(quit);
-        onResume = std::move(resume);
-        onRestart = std::move(restart);
-        onChange = std::move(change);
-    }
-    void SetCallback(Callback close) override { onClose = std::move(close); }
-
-    int star = -1;
-    bool isVictory = false;
-    Callback onReward, onQuit, onNext, onRestart, onResume, onChange, onClose;
-};
-
 LevelModel MakeLevel(int numRow, int numCol, int numType, int second = 0, bool isHasBomb = false) {
     LevelModel m;
     m.Level = 1;

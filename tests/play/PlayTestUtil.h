@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,9 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Template.h"
+#include "play/GamePopups.h"
 #include "play/PlayTypes.h"
+#include "ui/MyUGUIPopupBase.h"
 
 namespace playtest {
 
@@ -85,6 +88,55 @@ inline json ItemTemplate(const std::string& type) {
     node["kind"] = "template";
     return node;
 }
+
+// Stands in for every popup of the game: records what the game screen hands it.
+class FakePopup : public MyUGUIPopup,
+                  public IGameResultPopup,
+                  public IGamePausePopup,
+                  public IGameRulePopup,
+                  public IGameExtraStarPopup,
+                  public IGameExtraTimePopup {
+public:
+    using Callback = std::function<void()>;
+    explicit FakePopup(EPopupID id) : MyUGUIPopup(id, "Fake") {}
+    void SetStar(int s) override { star = s; }
+    void SetVictory(Callback reward, Callback quit, Callback next) override {
+        isVictory = true;
+        onReward = std::move(reward);
+        onQuit = std::move(quit);
+        onNext = std::move(next);
+    }
+    void SetDefeat(Callback reward, Callback quit, Callback restart) override {
+        isVictory = false;
+        onReward = std::move(reward);
+        onQuit = std::move(quit);
+        onRestart = std::move(restart);
+    }
+    void SetCallbacks(Callback quit, Callback resume, Callback restart, Callback change) override {
+        onQuit = std::move(quit);
+        onResume = std::move(resume);
+        onRestart = std::move(restart);
+        onChange = std::move(change);
+    }
+    void SetCallback(Callback close) override { onClose = std::move(close); }
+    void SetData(Callback close, std::function<void(int)> watch) override {
+        onClose = std::move(close);
+        onWatch = std::move(watch);
+    }
+    void SetData(Callback close, std::function<void(int, int)> pay, std::function<void(int)> watch) override {
+        onClose = std::move(close);
+        onPay = std::move(pay);
+        onWatch = std::move(watch);
+    }
+    void UpdatePrize() override { ++numUpdatePrize; }
+
+    int star = -1;
+    bool isVictory = false;
+    int numUpdatePrize = 0;
+    Callback onReward, onQuit, onNext, onRestart, onResume, onChange, onClose;
+    std::function<void(int)> onWatch;
+    std::function<void(int, int)> onPay;
+};
 
 class PlayFixture : public ::testing::Test {
 protected:
