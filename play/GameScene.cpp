@@ -14,7 +14,9 @@
 #include "foundation/MyTime.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "foundation/MyUtilitiesScreen.h"
+#include "foundation/MyPoolManager.h"
 #include "platform/GameObject.h"
+#include "platform/Graphic.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/TweenShortcuts.h"
@@ -576,8 +578,54 @@ void GameScene::_CheckAndRemovePairView(GamePieceView* pieceView1, GamePieceView
             done();
         });
     }
+    if (pieceView1->IsHolidayId() && pieceView2->IsHolidayId()) _PlayHolidayExplosion(pieceView1, pieceView2);
     board->RemovePieceView(pieceView1);
     board->RemovePieceView(pieceView2);
+}
+
+void GameScene::_PlayHolidayExplosion(GamePieceView* pieceView1, GamePieceView* pieceView2) {
+    auto prefab = AssetManager::Instance()->PrefabPieceExplosionHoliday();
+    platform::GameObject* canvas = GameObjectCanvas();
+    GameBoardView* board = _boardView.Get();
+    if (!prefab || canvas == nullptr || board == nullptr) return;
+    MyPoolManager* pool = MyPoolManager::Instance();
+    const Vector3 pos1 = pieceView1->GetTransform()->Position();
+    const Vector3 pos2 = pieceView2->GetTransform()->Position();
+    const Vector3 mid{(pos1.x + pos2.x) * 0.5f, (pos1.y + pos2.y) * 0.5f, (pos1.z + pos2.z) * 0.5f};
+    const float scale = board->PieceSize() * 1.2f / 256.0f;
+    const int distance =
+        std::abs(pieceView1->Col() - pieceView2->Col()) + std::abs(pieceView1->Row() - pieceView2->Row());
+    const float moveDuration = std::clamp(0.04f * static_cast<float>(distance), 0.2f, 0.36f);
+
+    std::vector<platform::Handle<platform::GameObject>> effects;
+    auto seq = platform::Tweens::NewSequence();
+    auto fade = platform::Tweens::NewSequence();
+    bool isFirst = true;
+    for (const Vector3& pos : {pos1, pos2}) {
+        platform::GameObject* go = pool->Use(prefab);
+        if (go == nullptr) continue;
+        go->SetActive(true);
+        platform::Transform* tr = go->GetTransform();
+        tr->SetParent(canvas->GetTransform(), false);
+        tr->SetPosition(pos);
+        tr->SetLocalScale(Vector3{scale, scale, scale});
+        platform::Graphic* graphic = go->GetComponentInChildren<platform::Graphic>();
+        if (graphic != nullptr) graphic->SetColor(platform::Color{1, 1, 1, 0.7f});
+        effects.emplace_back(go);
+        auto move = platform::Tweens::Move(tr, mid, moveDuration);
+        move->SetEase(platform::Ease::OutQuad);
+        if (isFirst) seq->Append(move); else seq->Join(move);
+        if (graphic != nullptr) fade->Join(platform::Tweens::Fade(graphic, 0.0f, 0.7f));
+        fade->Join(platform::Tweens::Scale(tr, scale * 2.0f, 0.75f));
+        isFirst = false;
+    }
+    if (effects.empty()) return;
+    seq->AppendCallback([] { PlaySound("Sounds/sfx_valentine_kiss"); });
+    seq->Append(fade);
+    seq->OnComplete([effects] {
+        for (const auto& handle : effects)
+            if (auto* go = handle.Get()) MyPoolManager::Instance()->Return(go);
+    });
 }
 
 void GameScene::_AfterPlainPair(bool isDouble, std::vector<MyPoint> path) {

@@ -98,6 +98,7 @@ private:
     void _HideLine();
     void _CheckAndRemovePairView(GamePieceView* pieceView1, GamePieceView* pieceView2, Callback onComplete);
     void _AfterPlainPair(bool isDouble, std::vector<MyPoint> path);
+    void _PlayHolidayExplosion(GamePieceView* pieceView1, GamePieceView* pieceView2);
     void _AfterLockedPair();
     bool _VictoryTest();
     void _MoveAfterPair();
