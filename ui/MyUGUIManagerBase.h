@@ -41,7 +41,7 @@ public:
     static inline const std::string HUD_DIRECTORY = "Prefabs/UGUI/HUDs/";
     static inline const std::string SCENE_DIRECTORY = "Prefabs/UGUI/Scenes/";
     static inline const std::string POPUP_DIRECTORY = "Prefabs/UGUI/Popups/";
-    static inline const std::string SPECIALITY_DIRECTORY = "Prefabs/UGUI/Specialities/";
+    static inline const std::string SPECIALITY_DIRECTORY = "Prefabs/UGUI/Extras/";
     // Storage names of the two configuration assets under CONFIG_DIRECTORY.
     static inline const std::string CONFIG_ENGINE_SCENES = "MyUGUIConfigEngineScenes.asset";
     static inline const std::string CONFIG_POPUPS = "MyUGUIConfigPopups.asset";

@@ -98,14 +98,14 @@ TEST(ShippedConfigTest, TheSpecialityTemplatesMatchTheBuiltInForms) {
     platform::UISystem::Current();
     MyUGUIManager::RegisterFrameworkClasses();
     platform::LogCapture log;
-    auto fading = platform::Resources::Load<platform::Template>("Prefabs/UGUI/Specialities/SceneFading");
+    auto fading = platform::Resources::Load<platform::Template>("Prefabs/UGUI/Extras/SceneFading");
     ASSERT_NE(fading, nullptr);
     platform::GameObject* fadingObject = fading->Instantiate(nullptr);
     auto* image = fadingObject->GetComponent<platform::Image>();
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->Enabled());
     EXPECT_TRUE(image->RaycastTarget());
-    auto overlay = platform::Resources::Load<platform::Template>("Prefabs/UGUI/Specialities/PopupOverlay");
+    auto overlay = platform::Resources::Load<platform::Template>("Prefabs/UGUI/Extras/PopupOverlay");
     ASSERT_NE(overlay, nullptr);
     platform::GameObject* overlayObject = overlay->Instantiate(nullptr);
     auto* button = overlayObject->GetComponent<MyUGUIButton>();

@@ -73,14 +73,14 @@ def _bell(freq, seconds, partials=((1.0, 1.0, 1.0), (2.0, 0.5, 0.6),
 def _band(x, low, high, order=2.0):
     """Smooth band-pass in the frequency domain (zero phase)."""
     n = len(x)
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(n, 1 / RATE)
     gain = np.ones_like(f)
     if low:
         gain *= 1 / np.sqrt(1 + (low / np.maximum(f, 1e-3)) ** (2 * order))
     if high:
         gain *= 1 / np.sqrt(1 + (f / high) ** (2 * order))
-    return np.fft.irfft(spec * gain, n)
+    return np.fft.irfft(spectrum * gain, n)
 
 
 def _svf(x, cutoff, q=0.7, mode="band"):

@@ -72,10 +72,10 @@ def encode_cell(text):
 
 
 def build_table():
-    spec = load_json(os.path.join(HERE, "keys.json"))
-    header = spec["header"]
-    languages = spec["languages"]
-    keys = [entry["key"] for entry in spec["keys"]]
+    table = load_json(os.path.join(HERE, "keys.json"))
+    header = table["header"]
+    languages = table["languages"]
+    keys = [entry["key"] for entry in table["keys"]]
     if len(set(languages)) != len(languages):
         raise TextError("keys.json: a language is listed twice")
     if len(set(keys)) != len(keys):

@@ -18,14 +18,14 @@ namespace uitest {
 
 namespace fs = std::filesystem;
 
-class SpecialityTemplatesTest : public UIAppTest {
+class ExtraTemplatesTest : public UIAppTest {
 protected:
     void SetUp() override {
         UIAppTest::SetUp();
         // The shipped templates and the pictures they use, beside the test app's own assets.
         const fs::path shipped = QM_RESOURCE_ROOT;
-        fs::create_directories(root / "Prefabs/UGUI/Specialities");
-        fs::copy(shipped / "Prefabs/UGUI/Specialities", root / "Prefabs/UGUI/Specialities",
+        fs::create_directories(root / "Prefabs/UGUI/Extras");
+        fs::copy(shipped / "Prefabs/UGUI/Extras", root / "Prefabs/UGUI/Extras",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::create_directories(root / "Sprites/UI");
         fs::copy(shipped / "Sprites/UI", root / "Sprites/UI", fs::copy_options::recursive);
@@ -47,7 +47,7 @@ protected:
     void RunSeconds(float seconds) { engine->RunFrames(static_cast<int>(std::ceil(seconds * 60.0f))); }
 };
 
-TEST_F(SpecialityTemplatesTest, TheFourTemplatesLoadFromTheStoreWithoutErrorLines) {
+TEST_F(ExtraTemplatesTest, TheFourTemplatesLoadFromTheStoreWithoutErrorLines) {
     MyUGUIManager* m = Boot(ESceneID::SplashScene);
     platform::LogCapture log;
     m->ShowLoadingIndicator();
@@ -89,8 +89,8 @@ TEST_F(SpecialityTemplatesTest, TheFourTemplatesLoadFromTheStoreWithoutErrorLine
     EXPECT_EQ(TextOf(m->CurrentToastMessage()->GameObject()), "Saved");
 }
 
-TEST_F(SpecialityTemplatesTest, AMissingTemplateStillFallsBackWithItsErrorLine) {
-    fs::remove(root / "Prefabs/UGUI/Specialities/ToastMessage.json");
+TEST_F(ExtraTemplatesTest, AMissingTemplateStillFallsBackWithItsErrorLine) {
+    fs::remove(root / "Prefabs/UGUI/Extras/ToastMessage.json");
     MyUGUIManager* m = Boot(ESceneID::SplashScene);
     platform::LogCapture log;
     m->ShowFlyingMessage("+1");
@@ -98,14 +98,14 @@ TEST_F(SpecialityTemplatesTest, AMissingTemplateStillFallsBackWithItsErrorLine) 
     m->ShowToastMessage("Saved");
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
                              "[MyUGUIManagerBase] _InitToastMessage(): Could not find "
-                             "\"Prefabs/UGUI/Specialities/ToastMessage\". A template was created instead."));
+                             "\"Prefabs/UGUI/Extras/ToastMessage\". A template was created instead."));
     ASSERT_NE(m->CurrentToastMessage(), nullptr);
     EXPECT_EQ(m->CurrentToastMessage()->GameObject()->GetComponent<platform::Animator>(), nullptr);
 }
 
 // The code plays these states by name; every motion of a flying message must
 // start visible and end with the group alpha at 0, or the message is never reused.
-TEST_F(SpecialityTemplatesTest, TheControllersHoldTheStatesTheCodePlays) {
+TEST_F(ExtraTemplatesTest, TheControllersHoldTheStatesTheCodePlays) {
     StartEngine();
     struct Case {
         const char* controller;
@@ -143,7 +143,7 @@ TEST_F(SpecialityTemplatesTest, TheControllersHoldTheStatesTheCodePlays) {
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
 }
 
-TEST_F(SpecialityTemplatesTest, AFlyingMessagePlaysHidesAtItsEndAndIsUsedAgain) {
+TEST_F(ExtraTemplatesTest, AFlyingMessagePlaysHidesAtItsEndAndIsUsedAgain) {
     MyUGUIManager* m = Boot(ESceneID::SplashScene);
     m->ShowFlyingMessage("+1", MyUGUIFlyingMessage::EType::ShortFlyFromMid);
     MyUGUIFlyingMessage* first = m->CurrentFlyingMessage();
@@ -195,7 +195,7 @@ TEST_F(SpecialityTemplatesTest, AFlyingMessagePlaysHidesAtItsEndAndIsUsedAgain) 
               firstObject->GetTransform()->Parent()->ChildCount() - 1);
 }
 
-TEST_F(SpecialityTemplatesTest, TheLoadingIndicatorShowsItsModeSpinsAndHides) {
+TEST_F(ExtraTemplatesTest, TheLoadingIndicatorShowsItsModeSpinsAndHides) {
     MyUGUIManager* m = Boot(ESceneID::SplashScene);
     const int id = m->ShowLoadingIndicator(3.0f);
     EXPECT_EQ(id, 1);
@@ -236,7 +236,7 @@ TEST_F(SpecialityTemplatesTest, TheLoadingIndicatorShowsItsModeSpinsAndHides) {
     EXPECT_EQ(cancelled, 1);
 }
 
-TEST_F(SpecialityTemplatesTest, TheToastHidesAfterItsTime) {
+TEST_F(ExtraTemplatesTest, TheToastHidesAfterItsTime) {
     MyUGUIManager* m = Boot(ESceneID::SplashScene);
     m->ShowToastMessage("Saved", 2.0f);
     MyUGUIToastMessage* toast = m->CurrentToastMessage();
@@ -267,7 +267,7 @@ TEST_F(SpecialityTemplatesTest, TheToastHidesAfterItsTime) {
     EXPECT_EQ(TextOf(toast->GameObject()), "Saved again");
 }
 
-TEST_F(SpecialityTemplatesTest, ARunningMessageCrossesItsBandAndHides) {
+TEST_F(ExtraTemplatesTest, ARunningMessageCrossesItsBandAndHides) {
     MyUGUIManager* m = Boot(ESceneID::SplashScene);
     m->ShowRunningMessage("Daily reward ready", ERunningMessageSpeed::VeryFast);
     MyUGUIRunningMessage* running = m->CurrentRunningMessage();
