@@ -18,36 +18,13 @@ using platform::AdFormat;
 
 namespace {
 
-class ExtraOfferTest : public PlayFixture {
+class ExtraOfferTest : public GameSceneFixture {
 protected:
     void SetUp() override {
         MyAdsManager::SetService(&ads);
         ads.SetAutoRespond(false);
-        PlayFixture::SetUp();
-        std::ifstream in(std::string(QM_RESOURCE_ROOT) + "/Prefabs/UGUI/Scenes/GameScene.json");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        root = Build(json::parse(ss.str()));
-        ASSERT_NE(root, nullptr);
-        GameScene::SetPopupOpener([this](EPopupID id, GameScene::PopupCallback onClose) -> MyUGUIPopup* {
-            auto popup = std::make_shared<FakePopup>(id);
-            popups.push_back({id, popup});
-            closes[static_cast<int>(id)] = std::move(onClose);
-            return popup.get();
-        });
-        ProfileManager& profile = ProfileManager::Instance();
-        profile.SetShowNormalRulePopup(0);
-        profile.SetShowLockRulePopup(0);
-        profile.SetSuggestItemSearchOrShuffle(0);
-        profile.SetStar(5);
-        DataManager::Instance().SetGameMode(EGameMode::Challenge);
-        scene = std::make_shared<GameScene>(ESceneID::GameScene, "GameScene", false, false, 0.0f, 0.0f);
-        scene->SetGameObjectCanvas(root);
-        scene->OnUGUIInit();
-        scene->OnUGUIEnter();
-        ASSERT_NE(scene->BoardView(), nullptr);
-        scene->BoardView()->SetSeeds(7, 11);
-        scene->BoardView()->SetShakeSwitch([] { return false; });
+        GameSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
         LevelModel level;
         level.Level = 1;
         level.Rule = ELevelRule::None;
@@ -61,19 +38,11 @@ protected:
         ASSERT_TRUE(scene->IsStarted());
         scene->TimeBarView()->SetRemainingPlus(2);
     }
+    void BeforeScene() override { ProfileManager::Instance().SetStar(5); }
     void TearDown() override {
-        GameScene::SetPopupOpener(nullptr);
-        scene.reset();
-        PlayFixture::TearDown();
+        GameSceneFixture::TearDown();
         MyAdsManager::SetService(nullptr);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine->Step();
-            scene->OnUGUIUpdate(platform::Time::DeltaTime());
-        }
-    }
-    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
     // Answers every pending load of the format; the manager reports a few frames later.
     void Answer(AdFormat format, bool isSuccess) {
         while (ads.CompleteLoad(format, isSuccess)) {
@@ -85,16 +54,6 @@ protected:
         Answer(AdFormat::Interstitial, true);
         ASSERT_TRUE(MyAdsManager::Instance()->IsInterstitialAdLoaded());
     }
-    int Count(EPopupID id) const {
-        int n = 0;
-        for (const auto& p : popups) n += p.first == id ? 1 : 0;
-        return n;
-    }
-    FakePopup* Last(EPopupID id) const {
-        for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-            if (it->first == id) return it->second.get();
-        return nullptr;
-    }
     FakePopup* Open(bool isStar) {
         isStar ? scene->_OnClickAddStar() : scene->_OnClickAddTime();
         return Last(isStar ? EPopupID::ExtraStarPopup : EPopupID::ExtraTimePopup);
@@ -104,10 +63,6 @@ protected:
     }
 
     platform::LocalAdsService ads;
-    platform::GameObject* root = nullptr;
-    std::shared_ptr<GameScene> scene;
-    std::vector<std::pair<EPopupID, std::shared_ptr<FakePopup>>> popups;
-    std::map<int, GameScene::PopupCallback> closes;
 };
 
 TEST_F(ExtraOfferTest, AWatchedVideoGrantsTheStarsOnceAndTheOfferStaysUntilClosed) {

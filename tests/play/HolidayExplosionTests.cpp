@@ -26,54 +26,13 @@ void FindActive(const platform::Transform* t, const std::string& name, std::set<
     }
 }
 
-class HolidayExplosionTest : public PlayFixture {
+class HolidayExplosionTest : public GameSceneFixture {
 protected:
-    void SetUp() override {
-        PlayFixture::SetUp();
-        std::ifstream in(std::string(QM_RESOURCE_ROOT) + "/Prefabs/UGUI/Scenes/GameScene.json");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        root = Build(json::parse(ss.str()));
-        ASSERT_NE(root, nullptr);
-        GameScene::SetPopupOpener([this](EPopupID id, GameScene::PopupCallback) -> MyUGUIPopup* {
-            popups.push_back(std::make_shared<FakePopup>(id));
-            return popups.back().get();
-        });
-        ProfileManager& profile = ProfileManager::Instance();
-        profile.SetShowNormalRulePopup(0);
-        profile.SetShowLockRulePopup(0);
-        profile.SetSuggestItemSearchOrShuffle(0);
-        DataManager::Instance().SetGameMode(EGameMode::Challenge);
-        scene = std::make_shared<GameScene>(ESceneID::GameScene, "GameScene", false, false, 0.0f, 0.0f);
-        scene->SetGameObjectCanvas(root);
-        scene->OnUGUIInit();
-        scene->OnUGUIEnter();
-        board = scene->BoardView();
-        ASSERT_NE(board, nullptr);
-        board->SetSeeds(7, 11);
-        board->SetShakeSwitch([] { return false; });
-    }
-    void TearDown() override {
-        GameScene::SetPopupOpener(nullptr);
-        scene.reset();
-        PlayFixture::TearDown();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine->Step();
-            scene->OnUGUIUpdate(platform::Time::DeltaTime());
-        }
-    }
     std::set<platform::GameObject*> Active(const std::string& name) const {
         std::set<platform::GameObject*> found;
         FindActive(scene->GameObjectCanvas()->GetTransform(), name, found);
         return found;
     }
-
-    platform::GameObject* root = nullptr;
-    std::shared_ptr<GameScene> scene;
-    GameBoardView* board = nullptr;
-    std::vector<std::shared_ptr<FakePopup>> popups;
 };
 
 TEST_F(HolidayExplosionTest, AHolidayPairExplodesAtBothTilesAndAnOrdinaryPairDoesNot) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +24,7 @@
 #include "platform/Random.h"
 #include "platform/Template.h"
 #include "play/GamePopups.h"
+#include "play/GameScene.h"
 #include "play/PlayTypes.h"
 #include "ui/MyUGUIPopupBase.h"
 
@@ -178,6 +183,92 @@ protected:
     std::unique_ptr<platform::Engine> engine;
     platform::MemoryPreferenceStore preferences;
     platform::Random levelRandom{2026};
+};
+
+// The game screen built from its layout template, with every popup it opens
+// recorded as a fake (and its close callback kept), on a fresh profile.
+class GameSceneFixture : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        std::ifstream in(std::string(QM_RESOURCE_ROOT) + "/Prefabs/UGUI/Scenes/GameScene.json");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        root = Build(json::parse(ss.str()));
+        ASSERT_NE(root, nullptr);
+        GameScene::SetPopupOpener([this](EPopupID id, GameScene::PopupCallback onClose) -> MyUGUIPopup* {
+            auto popup = std::make_shared<FakePopup>(id);
+            popups.push_back({id, popup});
+            closes[static_cast<int>(id)] = std::move(onClose);
+            return popup.get();
+        });
+        ProfileManager& profile = ProfileManager::Instance();
+        profile.SetShowNormalRulePopup(0);
+        profile.SetShowLockRulePopup(0);
+        profile.SetSuggestItemSearchOrShuffle(0);
+        DataManager::Instance().SetGameMode(EGameMode::Challenge);
+        BeforeScene();
+        scene = std::make_shared<GameScene>(ESceneID::GameScene, "GameScene", false, false, 0.0f, 0.0f);
+        scene->SetGameObjectCanvas(root);
+        scene->OnUGUIInit();
+        scene->OnUGUIEnter();
+        board = scene->BoardView();
+        ASSERT_NE(board, nullptr);
+        board->SetSeeds(7, 11);
+        board->SetShakeSwitch([] { return false; });
+    }
+    // Runs once the profile is set and before the screen is made.
+    virtual void BeforeScene() {}
+    void TearDown() override {
+        GameScene::SetPopupOpener(nullptr);
+        scene.reset();
+        PlayFixture::TearDown();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine->Step();
+            scene->OnUGUIUpdate(platform::Time::DeltaTime());
+        }
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    bool FramesUntil(const std::function<bool()>& done, int max) {
+        for (int i = 0; i < max; ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    void Start(const LevelModel& level, std::optional<GameSaveModel> save = std::nullopt) {
+        scene->_CreateBoard(level, std::move(save));
+        scene->_ShowBoard(true, false);
+        ASSERT_TRUE(FramesUntil([this] { return scene->IsStarted(); }, 600));
+    }
+    int Count(EPopupID id) const {
+        int n = 0;
+        for (const auto& p : popups) n += p.first == id ? 1 : 0;
+        return n;
+    }
+    FakePopup* Last(EPopupID id) const {
+        for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+            if (it->first == id) return it->second.get();
+        return nullptr;
+    }
+    // Taps the two tiles of a hinted pair; false when the board offers none.
+    bool TapHintedPair() {
+        auto pair = board->GetValidPairView();
+        if (!pair) return false;
+        platform::PointerEventData e;
+        e.pointerPress = pair->first->GetGameObject();
+        scene->_OnClickPiece(e);
+        scene->_OnClickPieceView(pair->second);
+        return true;
+    }
+
+    platform::GameObject* root = nullptr;
+    std::shared_ptr<GameScene> scene;
+    GameBoardView* board = nullptr;
+    std::vector<std::pair<EPopupID, std::shared_ptr<FakePopup>>> popups;
+    std::map<int, GameScene::PopupCallback> closes;
 };
 
 }  // namespace playtest
