@@ -17,6 +17,28 @@ function(qm_sanitize target)
   endif()
 endfunction()
 
+# The checkout's folders reach the code as build constants (QM_RESOURCE_ROOT,
+# QM_SOURCE_ROOT). They go only into the sources that name them, or into every
+# source of a folder whose headers name them, so that a checkout in another
+# place recompiles those files alone and a compiler cache stays useful.
+function(qm_root_constants)
+  set(folder_uses OFF)
+  file(GLOB headers ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(header ${headers})
+    file(READ ${header} text)
+    if(text MATCHES "QM_RESOURCE_ROOT|QM_SOURCE_ROOT")
+      set(folder_uses ON)
+    endif()
+  endforeach()
+  foreach(src ${ARGN})
+    file(READ ${src} text)
+    if(folder_uses OR text MATCHES "QM_RESOURCE_ROOT|QM_SOURCE_ROOT")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_DEFINITIONS
+        QM_SOURCE_ROOT="${QM_ROOT}" QM_RESOURCE_ROOT="${QM_ROOT}/resources")
+    endif()
+  endforeach()
+endfunction()
+
 # qm_library(<name> [DEPS <targets>...])
 # Compiles every .cpp directly inside the calling folder. A folder with no
 # sources yet becomes an interface library so that dependants still link.
@@ -28,9 +50,9 @@ function(qm_library name)
     target_include_directories(${name} PUBLIC ${QM_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_definitions(${name} PUBLIC
-      QM_RESOURCE_ROOT="${QM_ROOT}/resources"
       QM_VERSION_CODE=${QM_VERSION_CODE}
       QM_VERSION_NAME="${QM_VERSION_NAME}")
+    qm_root_constants(${srcs})
     qm_warnings(${name})
     qm_sanitize(${name})
   else()
@@ -50,8 +72,7 @@ function(qm_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    QM_SOURCE_ROOT="${QM_ROOT}" QM_RESOURCE_ROOT="${QM_ROOT}/resources")
+  qm_root_constants(${srcs})
   qm_warnings(${name})
   qm_sanitize(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
@@ -68,6 +89,6 @@ function(qm_bench name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${name} PRIVATE QM_RESOURCE_ROOT="${QM_ROOT}/resources")
+  qm_root_constants(${srcs})
   qm_warnings(${name})
 endfunction()
