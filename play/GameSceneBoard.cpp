@@ -2,6 +2,7 @@
 // (board, level banner, rule popup, play).
 #include "play/GameScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/MyLocalizationManager.h"
@@ -119,7 +120,9 @@ void GameScene::_CreateBoard(const LevelModel& levelModel, std::optional<GameSav
     if (auto* anchor = _transformTallBoard.Get()) board->GetTransform()->SetLocalPosition(anchor->LocalPosition());
 
     if (isRestored) {
-        timeBar->SetTime(static_cast<int>(_gameSaveModel.RemainingTime));
+        // Whole seconds; a game saved in its last second keeps one rather than losing its countdown.
+        const float remaining = _gameSaveModel.RemainingTime;
+        timeBar->SetTime(remaining > 0 ? std::max(1, static_cast<int>(remaining)) : 0);
         timeBar->SetPlus(_gameSaveModel.RemainingTimePlus);
     } else {
         timeBar->SetTime(bonus + levelModel.Second);

@@ -204,9 +204,30 @@ TEST_F(GameSceneTest, ASavedGameResumesTheSameBoard) {
     scene->_CreateBoard(level, saved);
     EXPECT_EQ(board->PieceIdsExcludeBlock(), grid);
     EXPECT_EQ(board->RemainingPieceIdsExcludeBlock(), 14);
-    EXPECT_FLOAT_EQ(scene->TimeBarView()->RemainingSecond(), static_cast<float>(static_cast<int>(saved->RemainingTime)));
     EXPECT_EQ(scene->TimeBarView()->RemainingPlus(), saved->RemainingTimePlus);
     EXPECT_EQ(scene->Star(), saved->Star);
+}
+
+// The countdown resumes from the saved seconds in whole seconds, and a game
+// saved in its last second keeps one second rather than losing its countdown.
+TEST_F(GameSceneTest, AResumedCountdownKeepsItsWholeSecondsAndAtLeastOne) {
+    ProfileManager& profile = ProfileManager::Instance();
+    const LevelModel level = MakeLevel(4, 4, 4, 100);
+    Start(level);
+    scene->_Save();
+    const GameSaveModel saved = *profile.LoadGame(EGameMode::Challenge);
+    struct Case {
+        float saved;
+        float resumed;
+    };
+    for (const Case& c : {Case{98.7f, 98}, Case{2.0f, 2}, Case{1.0f, 1}, Case{0.4f, 1}, Case{0.01f, 1}}) {
+        SCOPED_TRACE(c.saved);
+        GameSaveModel save = saved;
+        save.RemainingTime = c.saved;
+        scene->_CreateBoard(level, save);
+        EXPECT_TRUE(scene->TimeBarView()->GetGameObject()->ActiveSelf());
+        EXPECT_FLOAT_EQ(scene->TimeBarView()->RemainingSecond(), c.resumed);
+    }
 }
 
 TEST_F(GameSceneTest, ItemsArePaidInStarsWhenNoneIsLeftElseTheStarOfferOpens) {
