@@ -104,7 +104,9 @@ void GameScene::_StepClock(float dt) {
     GameBoardView* board = _boardView.Get();
     ProfileManager& profile = ProfileManager::Instance();
     _countdownToSave -= dt;
-    if (_countdownToSave <= 0) {
+    // A save is taken of a settled board: one that falls due during a move or
+    // an item effect waits for its end.
+    if (_countdownToSave <= 0 && !_isProcessing) {
         _countdownToSave = AUTOSAVE_INTERVAL;
         _Save();
     }

@@ -186,6 +186,32 @@ TEST_F(GameSceneTest, AutosaveComesAfterStartEveryThreeSecondsAfterAMoveAndOnPau
     EXPECT_LT(scene->TimeBarView()->RemainingSecond(), remaining);
 }
 
+// A save is a settled board: the autosave that falls due in the middle of a
+// pair waits for the move to end (the move's own save follows 0.1 s later).
+TEST_F(GameSceneTest, TheAutosaveWaitsForAPairToSettle) {
+    ProfileManager& profile = ProfileManager::Instance();
+    Start(MakeLevel(6, 6, 6, 100));
+    int numPair = 0;
+    int numSaveInPair = 0;
+    while (numPair < 6 && scene->IsStarted()) {
+        ASSERT_TRUE(FramesUntil([this] { return scene->CountdownToSave() < 0.05f; }, 60 * 4));
+        profile.SaveGame(EGameMode::Challenge, std::nullopt);
+        ASSERT_TRUE(TapHintedPair());
+        ++numPair;
+        bool isSavedInPair = false;
+        while (scene->IsProcessing() && scene->IsStarted()) {
+            Frames(1);
+            isSavedInPair |= scene->IsProcessing() && profile.LoadGame(EGameMode::Challenge).has_value();
+        }
+        numSaveInPair += isSavedInPair ? 1 : 0;
+        if (!scene->IsStarted()) break;
+        Frames(7);
+        EXPECT_TRUE(profile.LoadGame(EGameMode::Challenge).has_value()) << numPair;
+    }
+    EXPECT_EQ(numPair, 6);
+    EXPECT_EQ(numSaveInPair, 0);
+}
+
 TEST_F(GameSceneTest, ASavedGameResumesTheSameBoard) {
     ProfileManager& profile = ProfileManager::Instance();
     LevelModel level = MakeLevel(4, 4, 4, 100);
