@@ -3,7 +3,10 @@
 #include "content/MyLocalizationManager.h"
 #include "content/MySoundManager.h"
 #include "screens/MainMenuScene.h"
+#include "foundation/MyUtilitiesLookup.h"
+#include "platform/Log.h"
 #include "screens/SettingPopup.h"
+#include "tests/screens/LiveUI.h"
 #include "tests/screens/ScreensFixture.h"
 
 namespace {
@@ -20,8 +23,47 @@ protected:
         EXPECT_TRUE(RunUntilPopup(EPopupID::SettingPopup));
         return dynamic_cast<SettingPopup*>(Manager()->CurrentPopup());
     }
+    platform::GameObject* Part(SettingPopup* popup, const char* path) {
+        return MyUtilities::FindObject(popup->GameObject(), path);
+    }
     platform::PointerEventData click;
 };
+
+// A tap on each switch slides it over and writes its setting; opening the
+// popup binds every switch without a complaint.
+TEST_F(SettingPopupTest, EachSwitchAnswersATap) {
+    struct Case {
+        const char* path;
+        bool (*setting)();
+    };
+    const Case cases[] = {
+        {"Container/Lines/Vibration/ToggleButton", [] { return MySoundManager::Instance()->IsEnableVibrate(); }},
+        {"Container/Lines/Shake/ToggleButton", [] { return ProfileManager::Instance().IsShake(); }},
+        {"Container/Lines/Notification/ToggleButton", [] { return ProfileManager::Instance().IsNotification(); }},
+    };
+    ASSERT_TRUE(RunUntilScene(ESceneID::MainMenuScene));
+    platform::LogCapture log;
+    SettingPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+    liveui::Pointer pointer(*engine);
+    for (const Case& c : cases) {
+        platform::GameObject* go = Part(popup, c.path);
+        ASSERT_NE(go, nullptr) << c.path;
+        auto* toggle = go->GetComponent<MyUGUIToggleButton>();
+        ASSERT_NE(toggle, nullptr) << c.path;
+        for (int flip = 0; flip < 2; ++flip) {
+            const bool before = c.setting();
+            EXPECT_EQ(toggle->IsToggle(), before) << c.path;
+            EXPECT_TRUE(liveui::ReachesItself(go)) << c.path << " is covered by "
+                                                   << liveui::PathOf(liveui::TopHit(liveui::ScreenRect(go).center()));
+            pointer.Tap(go);
+            engine->RunFrames(20);
+            EXPECT_EQ(toggle->IsToggle(), !before) << c.path;
+            EXPECT_EQ(c.setting(), !before) << c.path;
+        }
+    }
+}
 
 TEST_F(SettingPopupTest, OpeningReportsTheTogglesAndChangesNothing) {
     Profile().SetIsShake(false);
