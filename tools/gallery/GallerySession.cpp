@@ -63,9 +63,12 @@ Session::Session(SessionOptions options)
 #ifdef QM_RESOURCE_ROOT
     engineOptions.resourceRoot = QM_RESOURCE_ROOT;
 #endif
+    engineOptions.backend = std::move(options_.backend);
     engine_ = std::make_unique<platform::Engine>(std::move(engineOptions));
-    engine_->Headless()->SetScreenSize(options_.width, options_.height);
-    engine_->Headless()->SetWallClock(options_.wallClockMs);
+    if (platform::HeadlessBackend* headless = engine_->Headless()) {
+        headless->SetScreenSize(options_.width, options_.height);
+        headless->SetWallClock(options_.wallClockMs);
+    }
 
     AnalyticsManager::Reset();
     AnalyticsManager::SetService(&analytics_);
@@ -114,10 +117,25 @@ MyUGUIManager& Session::Manager() { return *MyUGUIManager::Instance(); }
 
 void Session::Frames(int n) { engine_->RunFrames(n); }
 
-void Session::Seconds(float seconds) { Frames(FramesOf(seconds)); }
+// Headless: whole frames of the fixed step. A window's frames take what they
+// take, so there the game clock decides.
+void Session::Seconds(float seconds) {
+    if (engine_->Headless() != nullptr) {
+        Frames(FramesOf(seconds));
+        return;
+    }
+    const double end = engine_->GameTime() + seconds;
+    while (engine_->GameTime() < end) engine_->Step();
+}
 
 bool Session::Until(const std::function<bool()>& done, float maxSeconds) {
-    return engine_->RunUntil(done, FramesOf(maxSeconds));
+    if (engine_->Headless() != nullptr) return engine_->RunUntil(done, FramesOf(maxSeconds));
+    const double end = engine_->GameTime() + maxSeconds;
+    while (engine_->GameTime() < end) {
+        if (done()) return true;
+        engine_->Step();
+    }
+    return done();
 }
 
 bool Session::UntilScene(ESceneID id, float maxSeconds) {
@@ -157,7 +175,9 @@ bool Session::Settle(float seconds) {
     return calm;
 }
 
-void Session::Resize(int width, int height) { engine_->Headless()->SetScreenSize(width, height); }
+void Session::Resize(int width, int height) {
+    if (platform::HeadlessBackend* headless = engine_->Headless()) headless->SetScreenSize(width, height);
+}
 
 MainMenuScene* Session::Menu() {
     if (!UntilScene(ESceneID::MainMenuScene)) return nullptr;
