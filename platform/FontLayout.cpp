@@ -586,6 +586,7 @@ TextLayoutResult TextLayout::Render(const std::string& text, const TextSettings&
         shown = std::min(shown, std::max<std::size_t>(fit, 0));
     }
     res.missingGlyphs = l.missing;
+    res.shownLineCount = static_cast<int>(shown);
     if (shown == 0) return res;
     float blockH = l.lineHeight * static_cast<float>(shown);
     int col = static_cast<int>(st.alignment) % 3;

@@ -49,6 +49,7 @@ struct TextLayoutResult {
     Rect placement;                      // texture's rectangle relative to the extent's top left (pixels, y down)
     Vector2 preferredSize;               // unwrapped width and the height of the laid-out lines
     int lineCount = 0;
+    int shownLineCount = 0;              // lines drawn (a truncating label leaves out those that do not fit)
     // Glyphs drawn as a font's missing glyph (no font of the chain has the character).
     int missingGlyphs = 0;
     // The laid-out lines in reading (logical) order, without their trailing spaces.

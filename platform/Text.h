@@ -62,6 +62,21 @@ public:
     int MissingGlyphCount() const { return missingGlyphs_; }
     const std::vector<std::string>& RenderedLines() const { return renderedLines_; }
 
+    // What the last drawing laid out, for inspection (the gallery's layout
+    // checks): the box of the drawn glyph pixels in the rectangle's local
+    // units (as GetRect()), and how many of the text's lines were drawn (a
+    // truncating label leaves out the lines that do not fit its height).
+    // `isLaidOut` is false before the first drawing and after a change that
+    // has not been drawn yet; `hasGlyphs` is false when nothing showed.
+    struct LaidOutGlyphs {
+        bool isLaidOut = false;
+        bool hasGlyphs = false;
+        Rect bounds{};
+        int lineCount = 0;
+        int shownLineCount = 0;
+    };
+    LaidOutGlyphs GetLaidOutGlyphs() const;
+
     void Deserialize(const nlohmann::json& fields, TemplateContext& ctx) override;
 
 protected:
@@ -90,6 +105,8 @@ private:
     int fontGeneration_ = -1;
     int missingGlyphs_ = 0;
     std::vector<std::string> renderedLines_;
+    int lineCount_ = 0;
+    int shownLineCount_ = 0;
 };
 
 class RichText : public Text {
