@@ -511,8 +511,17 @@ Layout DoLayout(const std::string& text, const TextSettings& st, bool wrap) {
     Layout out;
     if (st.fonts.empty() || !st.fonts.front()) return out;
     int size = std::clamp(st.pixelSize, 1, 1024);
-    out.lineHeight = st.fonts.front()->LineHeight(size) * st.lineSpacing;
-    out.ascender = st.fonts.front()->Ascender(size);
+    // Lines are spaced by the chain's Latin face (labels are sized for it):
+    // Arabic faces carry much taller line metrics, and their glyphs fit
+    // within the Latin line; the drawn box takes any that reach beyond.
+    Font* metrics = st.fonts.front().get();
+    for (const auto& f : st.fonts)
+        if (f && f->HasGlyph(U'H')) {
+            metrics = f.get();
+            break;
+        }
+    out.lineHeight = metrics->LineHeight(size) * st.lineSpacing;
+    out.ascender = metrics->Ascender(size);
     ForEachParagraph(text, st, [&](std::u32string chars, std::vector<Color> colors) {
         Paragraph p = Analyze(std::move(chars), std::move(colors), st.fonts, size, st.language);
         for (auto [a, b] : BreakLines(p, wrap, st.extent.x, st.language)) {
