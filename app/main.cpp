@@ -50,6 +50,7 @@ int RunWindow() {
     platform::EngineOptions options = GameOptions();
     options.backend = std::move(backend);
     platform::Engine engine(std::move(options));
+    engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
     GameBoot::InstallSingletons(engine);
     GameBoot::Start(engine);
     while (!engine.GetBackend().QuitRequested()) engine.Step();
@@ -59,6 +60,7 @@ int RunWindow() {
 int RunHeadless() {
     platform::Engine engine(GameOptions());
     engine.Headless()->SetScreenSize(1080, 1920);
+    engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
     GameBoot::InstallSingletons(engine);
     GameBoot::Start(engine);
     constexpr int kFrames = 300;
