@@ -157,6 +157,7 @@ private:
     void _HideRemovedBlocks(const BoardShuffleResult& result);
     void _Settle(const Callback& onComplete);
     void _RebuildDrawOrder();
+    platform::Vector3 _StarStartInWindow(platform::Vector3 local, float size) const;
     void _PlaySound(const char* path);
     void _PlayIntroSound(const char* path);
     float _IntroEnter(float wb, float hb, float k, float t);

@@ -164,6 +164,20 @@ TEST_F(GameScreenLayoutTest, EveryPictureHasItsSpriteAndTheDigitsShowInFrontOfTh
     }
 }
 
+// The bars lifted by an offer draw above the popups' canvas (the screen
+// manager's top canvas sorts at 1000) and its dim layer.
+TEST_F(GameScreenLayoutTest, HighlightedBarsDrawAbovePopups) {
+    Start(MakeLevel(8, 6, 90));
+    for (platform::Component* bar : {static_cast<platform::Component*>(scene->StarBarView()),
+                                     static_cast<platform::Component*>(scene->TimeBarView())}) {
+        auto* canvas = bar->GetGameObject()->GetComponent<platform::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        if (auto* s = dynamic_cast<GameStarBarView*>(bar)) s->SetHighlight(true);
+        if (auto* t = dynamic_cast<GameTimeBarView*>(bar)) t->SetHighlight(true);
+        EXPECT_GT(canvas->EffectiveSortingOrder(), 1000) << bar->GetGameObject()->Name();
+    }
+}
+
 TEST_F(GameScreenLayoutTest, TheScreenFitsEveryWindowShapeAndRecoversItsFirstLayout) {
     Start(MakeLevel(14, 10, 90));
     CheckLayout(540, 960);
