@@ -1,5 +1,7 @@
 #include "ui/MyUGUIMessages.h"
 
+#include <algorithm>
+
 #include "foundation/MyUtilitiesLookup.h"
 #include "foundation/MyUtilitiesScreen.h"
 #include "platform/Engine.h"
@@ -348,7 +350,11 @@ void MyUGUIToastMessage::LateUpdate(float dt) {
             auto* rect = platform::GetRectTransform(parent->GetGameObject());
             if (scaler != nullptr && rect != nullptr) {
                 const float width = rect->SizeDelta().x;
-                const float limit = 0.95f * scaler->referenceResolution.x;
+                // 95 % of the reference width, or of the canvas when the window makes it narrower.
+                float room = scaler->referenceResolution.x;
+                if (auto* own = platform::GetRectTransform(go); own != nullptr && own->GetRect().width > 0)
+                    room = std::min(room, own->GetRect().width);
+                const float limit = 0.95f * room;
                 if (width > 0 && width > limit)
                     if (auto* element = parent->GetGameObject()->GetComponent<platform::LayoutElement>())
                         element->preferredWidth = limit;
