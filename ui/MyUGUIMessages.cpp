@@ -88,6 +88,7 @@ void MyUGUIFlyingMessage::Show(const std::string& content, EType type) {
         rich->SetText(content);
     else if (platform::Text* text = _text.Get())
         text->SetText(content);
+    _FitWidth();
     if (!_animator) _animator = go->GetComponent<platform::Animator>();
     if (platform::Animator* animator = _animator.Get()) {
         animator->Play(TypeName(type));
@@ -95,6 +96,18 @@ void MyUGUIFlyingMessage::Show(const std::string& content, EType type) {
         // the same frame sees this message as playing and takes another one.
         animator->ApplyPose();
     }
+}
+
+void MyUGUIFlyingMessage::_FitWidth() {
+    platform::Text* label = _textRich ? static_cast<platform::Text*>(_textRich.Get()) : _text.Get();
+    platform::Transform* box = label ? label->GetTransform()->Parent() : nullptr;
+    auto* element = box ? box->GetGameObject()->GetComponent<platform::LayoutElement>() : nullptr;
+    platform::RectTransform* area = platform::GetRectTransform(_gameObject.Get());
+    platform::RectTransform* boxRect = box ? platform::GetRectTransform(box->GetGameObject()) : nullptr;
+    if (element == nullptr || area == nullptr || boxRect == nullptr) return;
+    element->preferredWidth = -1;
+    const float room = 0.9f * area->GetRect().width;
+    if (room > 0 && platform::LayoutUtility::GetPreferredWidth(boxRect) > room) element->preferredWidth = room;
 }
 
 void MyUGUIFlyingMessage::Hide() {

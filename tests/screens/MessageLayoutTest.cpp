@@ -49,6 +49,12 @@ std::vector<MessageCase> Cases() {
              return m.CurrentFlyingMessage()->GameObject();
          },
          "+100 stars", true, 10},
+        {"LongFlyingMessage",
+         [](MyUGUIManager& m) {
+             m.ShowFlyingMessage(kLong, MyUGUIFlyingMessage::EType::ShortFlyFromMid);
+             return m.CurrentFlyingMessage()->GameObject();
+         },
+         kLong, false, 20},
         {"RunningMessage",
          [](MyUGUIManager& m) {
              m.ShowRunningMessage("A new season of levels starts today: play them all before the weekend!");
@@ -67,6 +73,13 @@ std::vector<MessageCase> Cases() {
              return m.CurrentLoadingIndicator()->GameObject();
          },
          "Tip: tiles join by a path of at most two turns.", false, 20},
+        {"LoadingIndicatorWithALongDescription",
+         [](MyUGUIManager& m) {
+             m.ShowLoadingIndicatorWithTips("No video available",
+                                            "There is no video to watch right now. Please try again later.", true);
+             return m.CurrentLoadingIndicator()->GameObject();
+         },
+         "No video available", false, 20},
     };
 }
 

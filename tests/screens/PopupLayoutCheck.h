@@ -180,6 +180,8 @@ inline std::vector<std::string> Check(const Frame& f) {
             continue;
         }
         if (!liveui::Inside(window, box)) add(go, liveui::Describe(box) + " leaves the window");
+        if (text && !liveui::Inside(liveui::ScreenRect(go), box, 2.0f))
+            add(go, "glyphs " + liveui::Describe(box) + " spill out of the label " + liveui::Describe(liveui::ScreenRect(go)));
         if (framed && !liveui::Inside(inside, box))
             add(go, liveui::Describe(box) + " is not inside the frame " + liveui::Describe(inside));
         if (text) {
