@@ -122,7 +122,7 @@ int ExtraTimePopup::StarPrice(int highestLevel) {
 }
 
 std::string ExtraTimePopup::SecondsText(int seconds) {
-    return "+" + std::to_string(seconds) + " " + ScreenTexts::Text("_TEXT_SHORT_SECONDS");
+    return "+" + ScreenTexts::Format(ScreenTexts::Text("SECONDS_VALUE"), seconds);
 }
 
 void ExtraTimePopup::SetData(std::function<void()> onClickCloseCallback,

@@ -65,7 +65,7 @@ TEST_F(ExtraOfferTest, TheTimeOfferNamesItsSecondsWithAUnitUnderAPicture) {
         ELanguage language;
         const char* reads;
     };
-    const Case cases[] = {{ELanguage::English, "+120 s"}, {ELanguage::German, "+120 Sek."}};
+    const Case cases[] = {{ELanguage::English, "+120 s"}, {ELanguage::Russian, "+120 с"}};
     ASSERT_TRUE(RunUntilScene(ESceneID::MainMenuScene));
     for (const Case& c : cases) {
         MyLocalizationManager::Instance()->SetLanguage(c.language);
