@@ -515,7 +515,7 @@ MyUGUISceneBase* MyUGUIManagerBase::_GetScene(int sceneID) {
 bool MyUGUIManagerBase::Back() {
     _Trace(MyUGUILog::Tag(MyUGUILog::kPublic, "_Back()"));
     if (_currentLoadingIndicator && _currentLoadingIndicator->IsActive()) return false;
-    if (_currentPopup && _currentPopup->IsActive()) {
+    if (MyUGUIPopupBase* popup = CurrentPopup(); popup != nullptr && popup->IsActive()) {
         _HideCurrentPopup();
         return true;
     }
@@ -593,7 +593,7 @@ void MyUGUIManagerBase::_UpdateScene(float deltaTime) {
             case EBaseState::Update: {
                 if (scene == _nextScene) {
                     scene->OnUGUIUpdate(deltaTime);
-                    if (_currentScene == scene && !_currentPopup && IsBackKeyDown()) {
+                    if (_currentScene == scene && CurrentPopup() == nullptr && IsBackKeyDown()) {
                         _Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "OnUGUIBackKey()", _GetSceneName(scene->ID())));
                         scene->OnUGUIBackKey();
                     }

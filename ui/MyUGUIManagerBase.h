@@ -60,8 +60,8 @@ public:
     platform::GameObject* CanvasOnTopFloatPopup() const { return _canvasOnTopFloatPopup.Get(); }
     platform::GameObject* CanvasOnTopLoadingIndicator() const { return _canvasOnTopLoadingIndicator.Get(); }
     MyUGUISceneFading* CurrentSceneFading() const { return _currentSceneFading.get(); }
-    MyUGUIPopupBase* CurrentPopup() const { return _currentPopup.get(); }
-    MyUGUIPopupBase* CurrentFloatPopup() const { return _currentFloatPopup.get(); }
+    MyUGUIPopupBase* CurrentPopup() const { return _currentPopup.lock().get(); }
+    MyUGUIPopupBase* CurrentFloatPopup() const { return _currentFloatPopup.lock().get(); }
     MyUGUILoadingIndicator* CurrentLoadingIndicator() const { return _currentLoadingIndicator.get(); }
     MyUGUIPopupOverlay* CurrentPopupOverlay() const { return _currentPopupOverlay.get(); }
     MyUGUIEngineSceneBase* CurrentEngineSceneBase() const { return _currentEngineScene.get(); }
@@ -242,8 +242,10 @@ protected:
     std::shared_ptr<MyUGUISceneBase> _currentScene;
     std::shared_ptr<MyUGUISceneFading> _currentSceneFading;
     std::shared_ptr<MyUGUIPopupOverlay> _currentPopupOverlay;
-    std::shared_ptr<MyUGUIPopupBase> _currentPopup;
-    std::shared_ptr<MyUGUIPopupBase> _currentFloatPopup;
+    // The popup lists own the popups; the current ones are only pointed at, so
+    // a popup freed by its list is never current.
+    std::weak_ptr<MyUGUIPopupBase> _currentPopup;
+    std::weak_ptr<MyUGUIPopupBase> _currentFloatPopup;
     std::shared_ptr<MyUGUILoadingIndicator> _currentLoadingIndicator;
     std::shared_ptr<MyUGUIFlyingMessage> _currentFlyingMessage;
     std::shared_ptr<MyUGUIRunningMessage> _currentRunningMessage;

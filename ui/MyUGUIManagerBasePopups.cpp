@@ -144,8 +144,9 @@ void MyUGUIManagerBase::_UpdatePopup(std::shared_ptr<MyUGUIPopupBase>& popup, fl
                 popup->SetState(EBaseState::Visible);
                 UpdatePopupOverlay();
                 std::shared_ptr<MyUGUIHUDBase> hud = _currentEngineScene ? _currentEngineScene->HUD() : nullptr;
-                if (hud && hud->IsLoaded() && hud->State() != EBaseState::Invisible && _currentPopup)
-                    hud->OnUGUIPopupShow(_currentPopup.get());
+                if (MyUGUIPopupBase* current = CurrentPopup();
+                    hud && hud->IsLoaded() && hud->State() != EBaseState::Invisible && current)
+                    hud->OnUGUIPopupShow(current);
                 return;
             }
             case EBaseState::Visible:
@@ -154,9 +155,9 @@ void MyUGUIManagerBase::_UpdatePopup(std::shared_ptr<MyUGUIPopupBase>& popup, fl
                 continue;
             case EBaseState::Update:
                 popup->OnUGUIUpdate(deltaTime);
-                if (_currentPopup && _currentPopup == popup && IsBackKeyDown()) {
+                if (_currentPopup.lock() == popup && IsBackKeyDown()) {
                     _Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "OnUGUIBackKey()", _GetPopupName(popup->ID())));
-                    std::shared_ptr<MyUGUIPopupBase> current = _currentPopup;
+                    std::shared_ptr<MyUGUIPopupBase> current = popup;
                     current->OnUGUIBackKey();
                 }
                 return;
@@ -166,7 +167,7 @@ void MyUGUIManagerBase::_UpdatePopup(std::shared_ptr<MyUGUIPopupBase>& popup, fl
                 return;
             case EBaseState::Invisible: {
                 if (popup->OnUGUIInvisible()) {
-                    if (_currentPopup == popup) _currentPopup.reset();
+                    if (_currentPopup.lock() == popup) _currentPopup.reset();
                     if (popup->IsRetainable()) {
                         popup->SetState(EBaseState::Idle);
                         DeactivateViews(*popup);
@@ -211,7 +212,7 @@ void MyUGUIManagerBase::_UpdateFloatPopup(std::shared_ptr<MyUGUIPopupBase>& popu
                 return;
             case EBaseState::Invisible:
                 if (popup->OnUGUIInvisible()) {
-                    if (_currentFloatPopup == popup) _currentFloatPopup.reset();
+                    if (_currentFloatPopup.lock() == popup) _currentFloatPopup.reset();
                     if (popup->IsRetainable()) {
                         popup->SetState(EBaseState::Idle);
                         DeactivateViews(*popup);
