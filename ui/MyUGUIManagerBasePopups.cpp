@@ -79,13 +79,14 @@ MyUGUIPopupBase* MyUGUIManagerBase::_ShowPopup(int popupID, bool isRepeatable, s
         return nullptr;
     }
     _currentPopup.reset();
-    popup->SetAttachedData(std::move(attachedData));
-    popup->SetOnEnterCallback(std::move(onEnterCallback));
-    popup->SetOnCloseCallback(std::move(onCloseCallback));
+    PopupCallback superseded =
+        popup->BeginShowing(std::move(attachedData), std::move(onEnterCallback), std::move(onCloseCallback));
     if (popup->State() != EBaseState::Idle)
         popup->SetState(EBaseState::LoadAssetBundle);
     else
         popup->SetState(popup->IsLoaded() ? EBaseState::Enter : EBaseState::LoadAssetBundle);
+    // A popup shown while still open: its earlier showing ends here, unheard of otherwise.
+    if (superseded) superseded(popup.get());
     std::shared_ptr<MyUGUIPopupBase> stepped = popup;
     _UpdatePopup(stepped, 0);
     if (isNew) _listPopup.push_back(popup);
@@ -113,7 +114,7 @@ MyUGUIPopupBase* MyUGUIManagerBase::_ShowFloatPopup(int popupID, bool isRepeatab
     popup->SetPrefabName3DFromConfig(row->second.PrefabName3D);
     popup->SetAssetBundle(row->second.AssetBundleURL, row->second.AssetBundleVersion);
     if (!popup->IsRepeatable()) _currentFloatPopup.reset();
-    popup->SetAttachedData(std::move(attachedData));
+    popup->BeginShowing(std::move(attachedData), nullptr, nullptr);
     popup->SetState(EBaseState::LoadAssetBundle);
     std::shared_ptr<MyUGUIPopupBase> stepped = popup;
     _UpdateFloatPopup(stepped, 0);
