@@ -264,4 +264,14 @@ protected:
 
     static inline std::mutex _singletonLock;
     static inline platform::Handle<MyUGUIManagerBase> _instance;
+
+private:
+    // The lifecycle machine shared by screens, the HUD and popups, with the
+    // hooks of each kind (MyUGUIManagerBaseSteps.cpp).
+    class _Kind;
+    class _SceneKind;
+    class _HUDKind;
+    class _PopupKind;
+    void _Step(MyUGUIBase& base, _Kind& kind, float deltaTime);
+    static bool _IsBackKeyDown();
 };

@@ -1,5 +1,6 @@
-// The screen manager's popup machines, show and hide family, overlay placement,
-// and the entry points of the loading indicator and the messages.
+// The screen manager's popup show and hide family, overlay placement, and the
+// entry points of the loading indicator and the messages. The popup machines
+// are in MyUGUIManagerBaseSteps.cpp.
 #include "foundation/MyCompileFlag.h"
 #include "foundation/MyCoroutiner.h"
 #include "foundation/MyUtilitiesLookup.h"
@@ -10,25 +11,6 @@
 #include "ui/MyUGUILoadingIndicator.h"
 #include "ui/MyUGUILog.h"
 #include "ui/MyUGUIManagerBase.h"
-
-namespace {
-
-bool IsBackKeyDown() {
-    if (MyCompileFlag::ENGINE_IOS && MyUtilities::IsPhone()) return false;
-    return platform::UISystem::Current().Input().GetKeyDown(platform::KeyCode::Escape);
-}
-
-void DestroyViews(MyUGUIPopupBase& popup) {
-    if (platform::GameObject* go = popup.GameObjectCanvas()) platform::Destroy(go);
-    if (platform::GameObject* go = popup.GameObject3D()) platform::Destroy(go);
-}
-
-void DeactivateViews(MyUGUIPopupBase& popup) {
-    if (platform::GameObject* go = popup.GameObjectCanvas()) go->SetActive(false);
-    if (platform::GameObject* go = popup.GameObject3D()) go->SetActive(false);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- show family
 
@@ -120,113 +102,6 @@ MyUGUIPopupBase* MyUGUIManagerBase::_ShowFloatPopup(int popupID, bool isRepeatab
     _UpdateFloatPopup(stepped, 0);
     _listFloatPopup.push_back(popup);
     return popup.get();
-}
-
-// ---------------------------------------------------------------- machines
-
-void MyUGUIManagerBase::_UpdatePopup(std::shared_ptr<MyUGUIPopupBase>& popup, float deltaTime) {
-    while (popup) {
-        const EBaseState state = popup->State();
-        if (state != EBaseState::Idle && state != EBaseState::Update)
-            _Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "_UpdatePopup()",
-                                  _GetPopupName(popup->ID()) + " | " + ToString(state)));
-        switch (state) {
-            case EBaseState::LoadAssetBundle:
-                if (!popup->OnUGUILoadAssetBundle()) return;
-                popup->SetState(EBaseState::Init);
-                continue;
-            case EBaseState::Init:
-                if (!popup->IsLoaded()) popup->OnUGUIInit();
-                popup->SetState(EBaseState::Enter);
-                return;
-            case EBaseState::Enter: {
-                _currentPopup = popup;
-                popup->OnUGUIEnter();
-                popup->SetState(EBaseState::Visible);
-                UpdatePopupOverlay();
-                std::shared_ptr<MyUGUIHUDBase> hud = _currentEngineScene ? _currentEngineScene->HUD() : nullptr;
-                if (MyUGUIPopupBase* current = CurrentPopup();
-                    hud && hud->IsLoaded() && hud->State() != EBaseState::Invisible && current)
-                    hud->OnUGUIPopupShow(current);
-                return;
-            }
-            case EBaseState::Visible:
-                if (!popup->OnUGUIVisible()) return;
-                popup->SetState(EBaseState::Update);
-                continue;
-            case EBaseState::Update:
-                popup->OnUGUIUpdate(deltaTime);
-                if (_currentPopup.lock() == popup && IsBackKeyDown()) {
-                    _Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "OnUGUIBackKey()", _GetPopupName(popup->ID())));
-                    std::shared_ptr<MyUGUIPopupBase> current = popup;
-                    current->OnUGUIBackKey();
-                }
-                return;
-            case EBaseState::Exit:
-                popup->OnUGUIExit();
-                popup->SetState(EBaseState::Invisible);
-                return;
-            case EBaseState::Invisible: {
-                if (popup->OnUGUIInvisible()) {
-                    if (_currentPopup.lock() == popup) _currentPopup.reset();
-                    if (popup->IsRetainable()) {
-                        popup->SetState(EBaseState::Idle);
-                        DeactivateViews(*popup);
-                    } else {
-                        DestroyViews(*popup);
-                        popup.reset();
-                    }
-                }
-                UpdatePopupOverlay();
-                return;
-            }
-            case EBaseState::Idle: return;
-        }
-        return;
-    }
-}
-
-void MyUGUIManagerBase::_UpdateFloatPopup(std::shared_ptr<MyUGUIPopupBase>& popup, float deltaTime) {
-    while (popup) {
-        switch (popup->State()) {
-            case EBaseState::LoadAssetBundle:
-                if (!popup->OnUGUILoadAssetBundle()) return;
-                popup->SetState(EBaseState::Init);
-                continue;
-            case EBaseState::Init:
-                if (!popup->IsLoaded()) popup->OnUGUIInit();
-                popup->SetState(EBaseState::Enter);
-                return;
-            case EBaseState::Enter:
-                _currentFloatPopup = popup;
-                popup->OnUGUIEnter();
-                popup->SetState(EBaseState::Visible);
-                return;
-            case EBaseState::Visible:
-                if (!popup->OnUGUIVisible()) return;
-                popup->SetState(EBaseState::Update);
-                continue;
-            case EBaseState::Update: popup->OnUGUIUpdate(deltaTime); return;
-            case EBaseState::Exit:
-                popup->OnUGUIExit();
-                popup->SetState(EBaseState::Invisible);
-                return;
-            case EBaseState::Invisible:
-                if (popup->OnUGUIInvisible()) {
-                    if (_currentFloatPopup.lock() == popup) _currentFloatPopup.reset();
-                    if (popup->IsRetainable()) {
-                        popup->SetState(EBaseState::Idle);
-                        DeactivateViews(*popup);
-                    } else {
-                        DestroyViews(*popup);
-                        popup.reset();
-                    }
-                }
-                return;
-            case EBaseState::Idle: return;
-        }
-        return;
-    }
 }
 
 // ---------------------------------------------------------------- hide family
