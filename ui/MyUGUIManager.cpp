@@ -1,5 +1,6 @@
 #include "ui/MyUGUIManager.h"
 
+#include "content/MyContentTypes.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Engine.h"
 #include "ui/MyUGUILog.h"
@@ -37,6 +38,8 @@ MyUGUIManager::HUDRegistry& MyUGUIManager::HUDClasses() {
 }
 
 void MyUGUIManager::RegisterFrameworkClasses() {
+    // The framework's own templates carry the localized labels of the content services.
+    RegisterContentComponents();
     auto& components = platform::ComponentTypes();
     components.Ensure<MyUGUIManager>("MyUGUIManager");
     components.Ensure<MyUGUIBooter>("MyUGUIBooter");
