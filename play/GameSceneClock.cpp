@@ -90,7 +90,11 @@ void GameScene::_Save() {
     board->WriteSave(_gameSaveModel);
     _gameSaveModel.RemainingTime = bar->RemainingSecond();
     _gameSaveModel.RemainingTimePlus = bar->RemainingPlus();
-    ProfileManager::Instance().SaveGame(_gameSaveModel.Mode, _gameSaveModel);
+    // Flushed at once: the star balance is flushed star by star, so a save left
+    // in memory would resume, after a kill, a board whose stars were already paid.
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SaveGame(_gameSaveModel.Mode, _gameSaveModel);
+    profile.Flush();
 }
 
 void GameScene::OnUGUIUpdate(float deltaTime) {

@@ -2,6 +2,7 @@
 // fake popups under the game's popup ids and levels made for each case.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -210,6 +211,63 @@ TEST_F(GameSceneTest, TheAutosaveWaitsForAPairToSettle) {
     }
     EXPECT_EQ(numPair, 6);
     EXPECT_EQ(numSaveInPair, 0);
+}
+
+// The profile on a preference file, and the file read again as a later start
+// would after the process was killed.
+class DurableSaveTest : public GameSceneTest {
+protected:
+    void BeforeScene() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("qm_play_durable_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        file = std::make_unique<platform::FilePreferenceStore>(dir.string());
+        ProfileManagerContext context;
+        context.Preferences = file.get();
+        ProfileManager::SetInstance(std::make_unique<ProfileManager>(context));
+        ProfileManager& profile = ProfileManager::Instance();
+        profile.SetShowNormalRulePopup(0);
+        profile.SetShowLockRulePopup(0);
+        profile.SetSuggestItemSearchOrShuffle(0);
+        profile.SetStar(100);
+    }
+    void TearDown() override {
+        GameSceneTest::TearDown();
+        file.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // What a start after a kill finds on disk.
+    std::unique_ptr<ProfileManager> Reopened() {
+        reopened = std::make_unique<platform::FilePreferenceStore>(dir.string());
+        ProfileManagerContext context;
+        context.Preferences = reopened.get();
+        return std::make_unique<ProfileManager>(context);
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<platform::FilePreferenceStore> file;
+    std::unique_ptr<platform::FilePreferenceStore> reopened;
+};
+
+TEST_F(DurableSaveTest, AKillAfterPauseResumesThePausedGameWithItsStars) {
+    Start(MakeLevel(4, 4, 4, 100));
+    ASSERT_TRUE(TapHintedPair());
+    ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 600));
+    Seconds(4);  // the stars have landed; autosaves came and went
+    ASSERT_GT(scene->Star(), 0);
+    // A kill in play resumes the board as it stood after the last move.
+    EXPECT_EQ(Reopened()->LoadGame(EGameMode::Challenge)->PieceIdsExcludeBlock, board->PieceIdsExcludeBlock());
+    scene->_OnClickPause();
+    ASSERT_EQ(Count(EPopupID::PausePopup), 1);
+
+    const auto later = Reopened();
+    const auto saved = later->LoadGame(EGameMode::Challenge);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->SaveTimestamp, scene->SaveModel().SaveTimestamp);
+    EXPECT_EQ(saved->PieceIdsExcludeBlock, board->PieceIdsExcludeBlock());
+    EXPECT_EQ(saved->Star, scene->Star());
+    EXPECT_EQ(later->Star(), 100 + scene->Star());
 }
 
 TEST_F(GameSceneTest, ASavedGameResumesTheSameBoard) {
