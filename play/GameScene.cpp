@@ -7,6 +7,7 @@
 #include "data/AssetManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyApplicationEvent.h"
 #include "foundation/MyCoroutiner.h"
 #include "foundation/MyEncryptedNumber.h"
 #include "foundation/MyUtilitiesLookup.h"
@@ -152,6 +153,14 @@ void GameScene::OnUGUIEnter() {
     }
     if (auto* pause = _buttonPause.Get())
         pause->OnEventPointerClick().AddListener([this](platform::PointerEventData&) { _OnClickPause(); });
+    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
+    const bool isOwned = !weak.expired();
+    _applicationPauseListener = MyApplicationEvent::AddApplicationPause([this, weak, isOwned](bool isPause) {
+        if (_IsAlive(weak, isOwned)) _OnLeaveApplication(isPause);
+    });
+    _applicationFocusListener = MyApplicationEvent::AddApplicationFocus([this, weak, isOwned](bool isFocus) {
+        if (_IsAlive(weak, isOwned)) _OnLeaveApplication(!isFocus);
+    });
     for (int i = 0; i < 5; ++i)
         if (GameItemButton* item = _AllButton(i))
             if (auto* main = item->Button()) {
@@ -197,6 +206,9 @@ void GameScene::OnUGUIExit() {
         bar->OnEnd = nullptr;
     }
     if (auto* pause = _buttonPause.Get()) pause->OnEventPointerClick().RemoveAllListeners();
+    MyApplicationEvent::RemoveApplicationPause(_applicationPauseListener);
+    MyApplicationEvent::RemoveApplicationFocus(_applicationFocusListener);
+    _applicationPauseListener = _applicationFocusListener = 0;
     for (int i = 0; i < 5; ++i)
         if (GameItemButton* item = _AllButton(i))
             if (auto* main = item->Button()) main->OnEventPointerClick().RemoveAllListeners();

@@ -270,6 +270,52 @@ TEST_F(DurableSaveTest, AKillAfterPauseResumesThePausedGameWithItsStars) {
     EXPECT_EQ(later->Star(), 100 + scene->Star());
 }
 
+// Going to the background or losing the focus pauses the level as the pause
+// button does (a move under way ends first), and a second such event opens
+// no second popup.
+TEST_F(GameSceneTest, LeavingTheAppPausesTheLevelAndSavesIt) {
+    struct Case {
+        const char* name;
+        bool isFocus;
+        bool isDuringPair;
+    };
+    for (const Case& c : {Case{"background", false, false}, Case{"focus", true, false},
+                          Case{"background during a pair", false, true}, Case{"focus during a pair", true, true}}) {
+        SCOPED_TRACE(c.name);
+        ProfileManager& profile = ProfileManager::Instance();
+        Start(MakeLevel(4, 4, 4, 100));
+        const int numPause = Count(EPopupID::PausePopup);
+        if (c.isDuringPair) {
+            ASSERT_TRUE(TapHintedPair());
+            ASSERT_TRUE(scene->IsProcessing());
+        }
+        profile.SaveGame(EGameMode::Challenge, std::nullopt);
+        auto leave = [&] {
+            if (c.isFocus)
+                engine->SendApplicationFocus(false);
+            else
+                engine->SendApplicationPause(true);
+        };
+        leave();
+        if (c.isDuringPair) {
+            EXPECT_EQ(Count(EPopupID::PausePopup), numPause);
+            ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 600));
+            Frames(1);
+        }
+        ASSERT_EQ(Count(EPopupID::PausePopup), numPause + 1);
+        const auto saved = profile.LoadGame(EGameMode::Challenge);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->PieceIdsExcludeBlock, board->PieceIdsExcludeBlock());
+        const float remaining = scene->TimeBarView()->RemainingSecond();
+        Seconds(10);
+        EXPECT_FLOAT_EQ(scene->TimeBarView()->RemainingSecond(), remaining);
+        leave();
+        Frames(2);
+        EXPECT_EQ(Count(EPopupID::PausePopup), numPause + 1);
+        Last(EPopupID::PausePopup)->onResume();
+    }
+}
+
 TEST_F(GameSceneTest, ASavedGameResumesTheSameBoard) {
     ProfileManager& profile = ProfileManager::Instance();
     LevelModel level = MakeLevel(4, 4, 4, 100);
