@@ -180,7 +180,9 @@ void GameScene::OnUGUIEnter() {
     ProfileManager& profile = ProfileManager::Instance();
     auto level = DataManager::Instance().GetLevel(mode, profile.GetLevel(mode));
     if (level == nullptr) {
-        platform::Log::Error("GameScene: no level " + std::to_string(profile.GetLevel(mode)) + " in this mode");
+        platform::Log::Error("GameScene: no level " + std::to_string(profile.GetLevel(mode)) +
+                             " in this mode; back to the main menu");
+        _ClearScreen();
         return;
     }
     // A saved game that does not fit the level is dropped by the profile.
@@ -193,8 +195,30 @@ void GameScene::OnUGUIEnter() {
 
 bool GameScene::OnUGUIVisible() {
     const bool isDone = MyUGUIScene::OnUGUIVisible();
-    if (isDone && _levelModel) _ShowBoard(_gameSaveModel.SaveTimestamp == 0, true);
-    return isDone;
+    if (!isDone) return false;
+    if (_levelModel)
+        _ShowBoard(_gameSaveModel.SaveTimestamp == 0, true);
+    else
+        _ShowMainMenu();
+    return true;
+}
+
+// Nothing of an earlier board stays: no tiles, no countdown, no banner, no play.
+void GameScene::_ClearScreen() {
+    _levelModel.reset();
+    _gameSaveModel = GameSaveModel{};
+    _isStarted = false;
+    _isProcessing = false;
+    _isFindRocketTarget = false;
+    _selectedPieceView = nullptr;
+    if (GameBoardView* board = _boardView.Get()) {
+        board->Clear();
+        board->GetGameObject()->SetActive(false);
+    }
+    if (GameTimeBarView* bar = _timeBarView.Get()) bar->GetGameObject()->SetActive(false);
+    if (auto* go = _gameObjectDestroyBombEffect.Get()) go->SetActive(false);
+    if (auto* go = _gameObjectBombExplosion.Get()) go->SetActive(false);
+    if (auto* panel = StartPanel()) panel->SetActive(false);
 }
 
 void GameScene::OnUGUIExit() {

@@ -110,6 +110,7 @@ private:
     void _Restart();
     void _Next();
     void _ShowMainMenu();
+    void _ClearScreen();
     void _StepClock(float dt);
     static platform::Routine _DoPauseWhenSettled(std::weak_ptr<MyUGUIBase> weak);
     void _PunchPair(GamePieceView* a, GamePieceView* b);

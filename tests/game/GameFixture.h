@@ -131,11 +131,14 @@ protected:
         return engine->RunUntil([this] { return Game() && Game()->IsStarted() && !Game()->IsProcessing(); },
                                 maxFrames);
     }
-    // Taps, through the engine's input, the object named by a slash path under the current popup.
-    bool TapInPopup(const std::string& path) {
+    // Taps, through the engine's input, a button of the current popup's "Container"
+    // ("ButtonLeft", "ButtonRight", "ButtonMain", "ButtonClose" of the dialogs).
+    bool TapInPopup(const std::string& name) {
         MyUGUIPopup* popup = Manager()->CurrentPopup();
-        platform::GameObject* go = popup ? MyUtilities::FindObject(popup->GameObject(), path) : nullptr;
-        if (go == nullptr) return false;
+        platform::GameObject* container =
+            popup ? MyUtilities::FindObjectInAllLayers(popup->GameObjectCanvas(), "Container") : nullptr;
+        platform::GameObject* go = container ? MyUtilities::FindObjectInAllLayers(container, name) : nullptr;
+        if (go == nullptr || !go->ActiveInHierarchy()) return false;
         liveui::Pointer(*engine).Tap(go);
         return true;
     }

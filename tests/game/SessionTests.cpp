@@ -1,6 +1,7 @@
 // Whole sessions of the game on its preference file: leaving the game, coming
 // back to it and picking up the level where it was left.
 #include "board/GameBoardView.h"
+#include "data/GameSaveModel.h"
 #include "play/GameTimeBarView.h"
 #include "screens/MainMenuScene.h"
 #include "tests/game/GameFixture.h"
@@ -44,6 +45,73 @@ TEST_F(SessionTest, ClosingTheWindowKeepsTheLevelAsItStood) {
     EXPECT_EQ(saved->PieceIdsExcludeBlock, grid);
     EXPECT_NEAR(saved->RemainingTime, remaining, 0.05f);
     EXPECT_EQ(saved->Star, tally);
+}
+
+}  // namespace
+
+namespace {
+
+// A Challenge game saved on a level the table no longer has (a shorter table
+// after an update, a level raised from the cloud copy).
+class PastTheTableTest : public SessionTest {
+protected:
+    void SavePastTheTable() {
+        const int last = DataManager::Instance().NumChallengeLevel();
+        Profile().SetChallengeLevel(last + 1);
+        GameSaveModel save;
+        save.Mode = EGameMode::Challenge;
+        save.Level = last + 1;
+        save.SaveTimestamp = kNow;
+        save.PieceIdsExcludeBlock = {{1, 1}};
+        Profile().SaveGame(EGameMode::Challenge, save);
+    }
+};
+
+// Restart in the restart-or-resume dialog checks the table like a new game:
+// the end-of-table dialog shows and the menu stays.
+TEST_F(PastTheTableTest, RestartShowsTheEndOfTheTable) {
+    MainMenuScene* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    SavePastTheTable();
+    liveui::Pointer(*engine).Tap(menu->ButtonOfMode(EGameMode::Challenge)->GetGameObject());
+    ASSERT_TRUE(RunUntilPopup(EPopupID::ReloadPopup));
+    ASSERT_TRUE(TapInPopup("ButtonLeft"));  // Restart
+    ASSERT_TRUE(RunUntilPopup(EPopupID::Dialog1ButtonPopup));
+    engine->RunFrames(60);
+    EXPECT_EQ(Manager()->CurrentScene()->ID(), ESceneID::MainMenuScene);
+}
+
+// A game screen entered without a level record (Resume of such a game) shows
+// nothing of the previous visit and goes back to the main menu.
+TEST_F(PastTheTableTest, ResumeWithoutALevelGoesBackToTheMenuFromACleanScreen) {
+    Play(EGameMode::Challenge);
+    ASSERT_TRUE(TapAPair());
+    engine->RunFrames(30);
+    Game()->_OnClickPause();
+    ASSERT_TRUE(RunUntilPopup(EPopupID::PausePopup));
+    Manager()->Back();  // resume
+    engine->RunFrames(30);
+    ASSERT_TRUE(Game()->IsStarted());
+    Manager()->ShowScene(ESceneID::MainMenuScene, false, true);
+    MainMenuScene* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+
+    SavePastTheTable();
+    liveui::Pointer(*engine).Tap(menu->ButtonOfMode(EGameMode::Challenge)->GetGameObject());
+    ASSERT_TRUE(RunUntilPopup(EPopupID::ReloadPopup));
+    ASSERT_TRUE(TapInPopup("ButtonRight"));  // Resume
+    ASSERT_TRUE(engine->RunUntil(
+        [this] {
+            MyUGUIScene* s = Manager()->CurrentScene();
+            return s->ID() == ESceneID::GameScene && s->State() == EBaseState::Visible;
+        },
+        300));
+    GameScene* game = Game();
+    EXPECT_FALSE(game->IsStarted());
+    EXPECT_FALSE(game->BoardView()->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(game->TimeBarView()->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(game->StartPanel()->ActiveSelf());
+    EXPECT_TRUE(RunUntilScene(ESceneID::MainMenuScene));
 }
 
 }  // namespace
