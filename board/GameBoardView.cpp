@@ -240,7 +240,11 @@ bool GameBoardView::Create(const LevelModel& levelModel, ClickCallback onClickCa
 
 bool GameBoardView::Load(const LevelModel& levelModel, const GameSaveModel& gameSaveModel,
                          ClickCallback onClickCallback, BombTimeoutCallback onBombTimeoutCallback) {
-    GamePieceView::UpdateImageId(levelModel.Level, *_random);
+    // The pictures the board showed when it was saved.
+    if (gameSaveModel.PictureVariants)
+        GamePieceView::SetImageVariants(*gameSaveModel.PictureVariants, levelModel.Level);
+    else
+        GamePieceView::UpdateImageId(levelModel.Level, *_random);
     ValentinePieceImageView::SetRandom(_random);
     Clear();
     RefreshLine();
@@ -268,6 +272,7 @@ bool GameBoardView::Load(const LevelModel& levelModel, const GameSaveModel& game
 
 void GameBoardView::WriteSave(GameSaveModel& gameSaveModel) const {
     _model.WriteSave(gameSaveModel);
+    gameSaveModel.PictureVariants = GamePieceView::ImageVariants();
     if (GamePieceView* bomb = BombPieceView(); bomb != nullptr && gameSaveModel.IsHasBomb()) {
         gameSaveModel.BombRemainingTime = static_cast<std::int32_t>(bomb->BombRemainingSecond());
     }

@@ -64,7 +64,7 @@ public:
     bool Create(const LevelModel& levelModel, ClickCallback onClickCallback, BombTimeoutCallback onBombTimeoutCallback);
     bool Load(const LevelModel& levelModel, const GameSaveModel& gameSaveModel, ClickCallback onClickCallback,
               BombTimeoutCallback onBombTimeoutCallback);
-    // Writes the board and the bomb's seconds left into the saved game.
+    // Writes the board, the bomb's seconds left and the picture variants into the saved game.
     void WriteSave(GameSaveModel& gameSaveModel) const;
     void Clear();
     void RefreshAllPieceViews();

@@ -1,6 +1,9 @@
 // Whole sessions of the game on its preference file: leaving the game, coming
 // back to it and picking up the level where it was left.
+#include <vector>
+
 #include "board/GameBoardView.h"
+#include "board/GamePieceView.h"
 #include "data/GameSaveModel.h"
 #include "play/GameTimeBarView.h"
 #include "screens/MainMenuScene.h"
@@ -45,6 +48,46 @@ TEST_F(SessionTest, ClosingTheWindowKeepsTheLevelAsItStood) {
     EXPECT_EQ(saved->PieceIdsExcludeBlock, grid);
     EXPECT_NEAR(saved->RemainingTime, remaining, 0.05f);
     EXPECT_EQ(saved->Star, tally);
+}
+
+// The app killed while paused, started again cold: the menu offers the saved
+// game, and Resume brings back the same board with the same pictures and the
+// level's stars so far.
+TEST_F(SessionTest, AColdStartResumesTheGameFromThePreferenceFile) {
+    Play(EGameMode::Endless);
+    ASSERT_TRUE(TapAPair());
+    ASSERT_TRUE(engine->RunUntil([this] { return !Game()->IsProcessing(); }, 600));
+    engine->RunFrames(120);
+    GameScene* game = Game();
+    liveui::Pointer(*engine).Tap(MyUtilities::FindObject(game->GameObjectCanvas(), "TopBar/ButtonPause"));
+    ASSERT_TRUE(RunUntilPopup(EPopupID::PausePopup));
+    const int level = Profile().EndlessLevel();
+    const auto grid = game->BoardView()->PieceIdsExcludeBlock();
+    const int tally = game->Star();
+    const int stars = Profile().Star();
+    std::vector<int> shown;
+    for (const auto& h : game->BoardView()->PieceViews())
+        shown.push_back(h.Get()->Id() > 0 ? GamePieceView::GetPictureId(h.Get()->BaseId()) : 0);
+    Kill();
+
+    Boot();
+    MainMenuScene* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Profile().EndlessLevel(), level);
+    EXPECT_EQ(Profile().Star(), stars);
+    GamePieceView::UpdateImageId(level + 1, random);  // whatever the pictures of the last board were
+    liveui::Pointer(*engine).Tap(menu->ButtonOfMode(EGameMode::Endless)->GetGameObject());
+    ASSERT_TRUE(RunUntilPopup(EPopupID::ReloadPopup));
+    ASSERT_TRUE(TapInPopup("ButtonRight"));  // Resume
+    ASSERT_TRUE(RunUntilScene(ESceneID::GameScene));
+    ASSERT_TRUE(RunUntilPlaying());
+    game = Game();
+    EXPECT_EQ(game->BoardView()->PieceIdsExcludeBlock(), grid);
+    EXPECT_EQ(game->Star(), tally);
+    std::vector<int> resumed;
+    for (const auto& h : game->BoardView()->PieceViews())
+        resumed.push_back(h.Get()->Id() > 0 ? GamePieceView::GetPictureId(h.Get()->BaseId()) : 0);
+    EXPECT_EQ(resumed, shown);
 }
 
 }  // namespace
