@@ -1,9 +1,10 @@
 // The game's entry: makes the engine, starts the game (the splash screen with
 // its start-up steps, then the main menu) and runs the frame loop. The SDL2
 // window is used when a display is there (DISPLAY or WAYLAND_DISPLAY set) and
-// QM_HEADLESS is not set; otherwise the headless backend runs a fixed number
-// of frames, prints a summary line and exits. Either way the game is stopped
-// at the end (the level in play saved, the preference store flushed).
+// QM_HEADLESS is not set, at the size QM_WINDOW asks for ("WxH") or else a
+// portrait size that fits the display; otherwise the headless backend runs a
+// fixed number of frames, prints a summary line and exits. Either way the game
+// is stopped at the end (the level in play saved, the preference store flushed).
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -24,8 +25,23 @@ platform::EngineOptions GameOptions() {
     return options;
 }
 
+platform::SdlOptions WindowOptions() {
+    platform::SdlOptions options;
+    options.width = options.height = 0;  // fit the display
+    if (const char* asked = std::getenv("QM_WINDOW"); asked && *asked) {
+        if (auto size = platform::ParseWindowSize(asked)) {
+            options.width = size->width;
+            options.height = size->height;
+        } else {
+            platform::Log::Error(std::string("[App] main(): QM_WINDOW=\"") + asked +
+                                 "\" is not a size like 540x960; fitting the window to the display.");
+        }
+    }
+    return options;
+}
+
 int RunWindow() {
-    platform::SdlOptions sdlOptions;
+    platform::SdlOptions sdlOptions = WindowOptions();
     auto backend = std::make_unique<platform::SdlBackend>(sdlOptions);
     if (!backend->Ok()) {
         platform::Log::Error("[App] main(): the window could not open; running headless.");
