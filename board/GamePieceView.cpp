@@ -117,7 +117,8 @@ void GamePieceView::SetId(int v) {
             _isHolidayId = false;
         }
     }
-    if (auto* b = _button.Get()) b->SetEnable(true);
+    // Only a tile can be tapped; a removed one, still shrinking, no longer.
+    if (auto* b = _button.Get()) b->SetEnable(_id > 0);
     _SetActive(_gameObjectBlock, false);
     SetLock(v / LOCK);
 }

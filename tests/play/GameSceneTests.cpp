@@ -18,6 +18,7 @@
 #include "play/GameTimeBarView.h"
 #include "services/AnalyticsManager.h"
 #include "services/MyAdsManager.h"
+#include "ui/widgets/MyUGUIButton.h"
 #include "platform/AdsService.h"
 
 using namespace playtest;
@@ -94,6 +95,27 @@ TEST_F(GameSceneTest, TapsSelectMoveTheSelectionAndIgnoreTheSameTile) {
     EXPECT_EQ(scene->SelectedPieceView(), other);
     EXPECT_FALSE(pair->first->IsSelect());
     EXPECT_FALSE(scene->IsProcessing());
+}
+
+// The tiles of an accepted pair are on their way out: a tap on one of them,
+// while it waits or shrinks, selects nothing, and their buttons are off.
+TEST_F(GameSceneTest, TheTilesOfAnAcceptedPairCannotBeSelected) {
+    Start(MakeLevel(4, 4, 4));
+    auto pair = board->GetValidPairView();
+    ASSERT_TRUE(pair);
+    scene->_OnClickPieceView(pair->first);
+    scene->_OnClickPieceView(pair->second);
+    ASSERT_TRUE(scene->IsProcessing());
+    for (int frame = 0; frame < 9; ++frame) {
+        scene->_OnClickPieceView(frame % 2 == 0 ? pair->first : pair->second);
+        EXPECT_EQ(scene->SelectedPieceView(), nullptr) << frame;
+        Frames(1);
+    }
+    ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 600));
+    for (GamePieceView* removed : {pair->first, pair->second}) {
+        EXPECT_EQ(removed->Id(), 0);
+        EXPECT_FALSE(removed->Button()->IsEnable());
+    }
 }
 
 TEST_F(GameSceneTest, TheCountdownEndsTheLevelOnceAsADefeat) {
