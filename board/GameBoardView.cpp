@@ -416,11 +416,15 @@ std::vector<GamePieceView*> GameBoardView::GetPieceViews(int id) const {
 
 // ---- rules ----------------------------------------------------------------------------------------
 
+bool GameBoardView::ReshuffleIfStuck() {
+    if (!_model.ReshuffleIfStuck()) return false;
+    _SyncViewsFromModel();
+    PlayShuffleEffect(nullptr);
+    return true;
+}
+
 void GameBoardView::_Settle(const Callback& onComplete) {
-    if (_model.ReshuffleIfStuck()) {
-        _SyncViewsFromModel();
-        PlayShuffleEffect(nullptr);
-    }
+    ReshuffleIfStuck();
     if (onComplete) onComplete();
 }
 

@@ -104,6 +104,8 @@ public:
     bool IsHasAvailablePair() const { return _model.IsHasAvailablePair(); }
     bool IsOnly1LockedPieceLeft() const { return false; }
     void Shuffle(int time);
+    // Reshuffles, with the shuffle effect, when no pair can be joined; whether it did.
+    bool ReshuffleIfStuck();
 
     // ---- removal, locks, bomb, rockets ----
     void RemovePieceView(GamePieceView* pieceView);

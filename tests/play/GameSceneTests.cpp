@@ -468,6 +468,31 @@ TEST_F(GameSceneTest, TheRocketWaitsForATargetThenDestroysEveryTileOfThatPicture
     EXPECT_EQ(profile.Star(), stars);  // destroyed tiles yield no stars
 }
 
+// After a Rocket, as after every move, the player must have a move: tiles
+// left with no joinable pair are reshuffled.
+TEST_F(GameSceneTest, ARocketThatLeavesNoJoinablePairReshuffles) {
+    ProfileManager& profile = ProfileManager::Instance();
+    GameSaveModel save;
+    save.SaveTimestamp = 1;
+    save.Mode = EGameMode::Challenge;
+    save.Level = 1;
+    save.PieceIdsExcludeBlock = {{1, 2, 3}, {2, 1, 3}};  // without the 3s, the 1s and 2s cannot join
+    scene->_CreateBoard(MakeLevel(2, 3, 3), save);
+    scene->_ShowBoard(false, false);
+    ASSERT_TRUE(FramesUntil([this] { return scene->IsStarted(); }, 600));
+    profile.SetItem(EGameItemType::Rocket, 1);
+    scene->_OnClickItem(scene->ItemButton(EGameItemType::Rocket));
+    GamePieceView* target = board->GetPieceView(0, 2);
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->Id(), 3);
+    scene->_OnClickPieceView(target);
+    ASSERT_TRUE(scene->IsProcessing());
+    ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 60 * 10));
+    EXPECT_TRUE(scene->IsStarted());
+    EXPECT_EQ(board->RemainingPieceIdsExcludeBlock(), 4);
+    EXPECT_TRUE(board->IsHasValidPair());
+}
+
 TEST_F(GameSceneTest, RestartAfterEnoughSecondsCountsAsADefeatAndDealsANewBoard) {
     ProfileManager& profile = ProfileManager::Instance();
     profile.SetCountChallengeDefeatStreak(0);
