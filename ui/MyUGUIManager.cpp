@@ -162,9 +162,9 @@ MyUGUIHUD* MyUGUIManager::CurrentHUD() const {
 
 MyUGUIScene* MyUGUIManager::CurrentScene() const { return dynamic_cast<MyUGUIScene*>(_currentScene.get()); }
 MyUGUIScene* MyUGUIManager::PreviousScene() const { return dynamic_cast<MyUGUIScene*>(_previousScene.get()); }
-MyUGUIPopup* MyUGUIManager::CurrentPopup() const { return dynamic_cast<MyUGUIPopup*>(_currentPopup.get()); }
+MyUGUIPopup* MyUGUIManager::CurrentPopup() const { return dynamic_cast<MyUGUIPopup*>(MyUGUIManagerBase::CurrentPopup()); }
 MyUGUIPopup* MyUGUIManager::CurrentFloatPopup() const {
-    return dynamic_cast<MyUGUIPopup*>(_currentFloatPopup.get());
+    return dynamic_cast<MyUGUIPopup*>(MyUGUIManagerBase::CurrentFloatPopup());
 }
 
 void MyUGUIManager::ShowEngineScene(EEngineSceneID engineSceneID, ESceneID sceneID) {
