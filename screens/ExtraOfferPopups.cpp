@@ -8,6 +8,7 @@
 #include "data/ProfileManager.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "screens/ScreenAds.h"
+#include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -130,8 +131,9 @@ void ExtraTimePopup::SetData(std::function<void()> onClickCloseCallback,
     _star = StarPrice(p.GetHighestLevel());
     _second = AnalyticsManager::GetRemoteConfigAddTimeSecond();
     if (platform::Text* t = _textStar.Get()) t->SetText(std::to_string(_star));
-    if (platform::Text* t = _textStarTime.Get()) t->SetText(std::to_string(_second));
-    if (platform::Text* t = _textWatchTime.Get()) t->SetText(std::to_string(_second));
+    const std::string seconds = ScreenTexts::Format(ScreenTexts::Text("SECONDS_VALUE"), _second);
+    if (platform::Text* t = _textStarTime.Get()) t->SetText(seconds);
+    if (platform::Text* t = _textWatchTime.Get()) t->SetText(seconds);
     const bool affordable = p.Star() >= _star;
     if (MyUGUIButton* b = _buttonStar.Get()) {
         b->SetEnable(affordable);

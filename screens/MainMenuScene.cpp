@@ -102,6 +102,7 @@ void MainMenuScene::OnUGUIInit() {
     if (platform::GameObject* go = MyUtilities::FindObject(root, "BotBar")) _transformBotBar = go->GetTransform();
     if (platform::GameObject* go = MyUtilities::FindObject(root, "Positions/Tall/BotBar"))
         _transformTallBotBar = go->GetTransform();
+    _starBarView = Find<GameStarBarView>(root, "TopBar/StarBar");
     if (MySoundManager* sound = MySoundManager::Instance())
         sound->PlayBGM(AssetManager::Instance()->GetAudioClipMusic(), true, 0.0f);
 }
@@ -155,6 +156,10 @@ void MainMenuScene::OnUGUIEnter() {
         if (platform::Transform* tall = _transformTallBotBar.Get()) bar->SetLocalPosition(tall->LocalPosition());
     }
     _UpdateFreeGift();
+    if (GameStarBarView* bar = _starBarView.Get()) {
+        bar->Load();
+        bar->SetHighlight(false);
+    }
     if (MySoundManager* sound = MySoundManager::Instance()) sound->ResumeBGM();
     const bool isDue = MyLocalTime::CurrentUnixTime() >= ProfileManager::Instance().FreeGiftTimestamp();
     std::weak_ptr<MyUGUIBase> weak = weak_from_this();
@@ -227,6 +232,22 @@ void MainMenuScene::OnUGUIUpdate(float deltaTime) {
         _UpdateLevels();
     }
     _UpdateFreeGift();
+    _UpdateStar();
+}
+
+// The balance follows the profile. While the lucky wheel is open the balance
+// draws above its dim layer and waits: the wheel grants its stars when it
+// stops, and the balance counts them in once they have flown to it and the
+// wheel has closed.
+void MainMenuScene::_UpdateStar() {
+    GameStarBarView* bar = _starBarView.Get();
+    if (bar == nullptr) return;
+    MyUGUIManager* manager = MyUGUIManager::Instance();
+    MyUGUIPopup* popup = manager ? manager->CurrentPopup() : nullptr;
+    const bool isWheelOpen = popup != nullptr && popup->ID() == EPopupID::LuckywheelPopup;
+    bar->SetHighlight(isWheelOpen);
+    if (isWheelOpen || bar->IsCounting()) return;
+    if (bar->CurrentStar() != ProfileManager::Instance().Star()) bar->Refresh();
 }
 
 void MainMenuScene::OnUGUIExit() {
