@@ -278,7 +278,11 @@ bool GameBoardView::Create(const LevelModel& levelModel, ClickCallback onClickCa
 
 bool GameBoardView::Load(const LevelModel& levelModel, const GameSaveModel& gameSaveModel,
                          ClickCallback onClickCallback, BombTimeoutCallback onBombTimeoutCallback) {
-    GamePieceView::UpdateImageId(levelModel.Level, *_random);
+    // The pictures the board showed when it was saved.
+    if (gameSaveModel.PictureVariants)
+        GamePieceView::SetImageVariants(*gameSaveModel.PictureVariants, levelModel.Level);
+    else
+        GamePieceView::UpdateImageId(levelModel.Level, *_random);
     ValentinePieceImageView::SetRandom(_random);
     Clear();
     RefreshLine();
@@ -306,6 +310,7 @@ bool GameBoardView::Load(const LevelModel& levelModel, const GameSaveModel& game
 
 void GameBoardView::WriteSave(GameSaveModel& gameSaveModel) const {
     _model.WriteSave(gameSaveModel);
+    gameSaveModel.PictureVariants = GamePieceView::ImageVariants();
     if (GamePieceView* bomb = BombPieceView(); bomb != nullptr && gameSaveModel.IsHasBomb()) {
         gameSaveModel.BombRemainingTime = static_cast<std::int32_t>(bomb->BombRemainingSecond());
     }
@@ -449,11 +454,15 @@ std::vector<GamePieceView*> GameBoardView::GetPieceViews(int id) const {
 
 // ---- rules ----------------------------------------------------------------------------------------
 
+bool GameBoardView::ReshuffleIfStuck() {
+    if (!_model.ReshuffleIfStuck()) return false;
+    _SyncViewsFromModel();
+    PlayShuffleEffect(nullptr);
+    return true;
+}
+
 void GameBoardView::_Settle(const Callback& onComplete) {
-    if (_model.ReshuffleIfStuck()) {
-        _SyncViewsFromModel();
-        PlayShuffleEffect(nullptr);
-    }
+    ReshuffleIfStuck();
     if (onComplete) onComplete();
 }
 

@@ -77,7 +77,7 @@ public:
     bool Create(const LevelModel& levelModel, ClickCallback onClickCallback, BombTimeoutCallback onBombTimeoutCallback);
     bool Load(const LevelModel& levelModel, const GameSaveModel& gameSaveModel, ClickCallback onClickCallback,
               BombTimeoutCallback onBombTimeoutCallback);
-    // Writes the board and the bomb's seconds left into the saved game.
+    // Writes the board, the bomb's seconds left and the picture variants into the saved game.
     void WriteSave(GameSaveModel& gameSaveModel) const;
     void Clear();
     void RefreshAllPieceViews();
@@ -117,6 +117,8 @@ public:
     bool IsHasAvailablePair() const { return _model.IsHasAvailablePair(); }
     bool IsOnly1LockedPieceLeft() const { return false; }
     void Shuffle(int time);
+    // Reshuffles, with the shuffle effect, when no pair can be joined; whether it did.
+    bool ReshuffleIfStuck();
 
     // ---- removal, locks, bomb, rockets ----
     void RemovePieceView(GamePieceView* pieceView);

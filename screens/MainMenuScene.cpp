@@ -389,7 +389,19 @@ void MainMenuScene::_PreloadInterstitial(std::function<void()> next) {
 // ---- mode buttons ----
 
 void MainMenuScene::_StartGame(EGameMode mode, bool isNewGame) {
-    if (isNewGame) ProfileManager::Instance().SaveGame(mode, std::nullopt);
+    ProfileManager& profile = ProfileManager::Instance();
+    // Every new Challenge game needs a level of the table, a restart of a saved game included.
+    if (isNewGame && mode == EGameMode::Challenge && profile.ChallengeLevel() > DataManager::Instance().NumChallengeLevel()) {
+        MyUGUIManager* manager = MyUGUIManager::Instance();
+        auto* dialog =
+            manager ? dynamic_cast<MyUGUIPopup1Button*>(manager->ShowPopup(EPopupID::Dialog1ButtonPopup)) : nullptr;
+        if (dialog == nullptr) return;
+        dialog->SetData(Text("CHALLENGE_MAX_LEVEL_POPUP_TITLE"),
+                        Format(Text("CHALLENGE_MAX_LEVEL_POPUP_BODY"), profile.ChallengeLevel()), Text("BUTTON_OK"),
+                        nullptr, true);
+        return;
+    }
+    if (isNewGame) profile.SaveGame(mode, std::nullopt);
     DataManager::Instance().SetGameMode(mode);
     if (MyUGUIManager* manager = MyUGUIManager::Instance()) manager->ShowScene(ESceneID::GameScene, false, true);
 }
@@ -420,15 +432,6 @@ void MainMenuScene::_OnClickMode(EGameMode mode) {
         dialog->SetData(Text("RELOAD_GAME_POPUP_TITLE"),
                         Format(Text("RELOAD_GAME_POPUP_BODY"), profile.GetLevel(mode)), Text("BUTTON_RESTART"),
                         Once(start(true)), Text("BUTTON_RESUME"), Once(start(false)), nullptr, true);
-        return;
-    }
-    if (mode == EGameMode::Challenge && profile.ChallengeLevel() > DataManager::Instance().NumChallengeLevel()) {
-        auto* dialog =
-            manager ? dynamic_cast<MyUGUIPopup1Button*>(manager->ShowPopup(EPopupID::Dialog1ButtonPopup)) : nullptr;
-        if (dialog == nullptr) return;
-        dialog->SetData(Text("CHALLENGE_MAX_LEVEL_POPUP_TITLE"),
-                        Format(Text("CHALLENGE_MAX_LEVEL_POPUP_BODY"), profile.ChallengeLevel()), Text("BUTTON_OK"),
-                        nullptr, true);
         return;
     }
     _StartGame(mode, true);

@@ -1,5 +1,6 @@
 #include "ui/MyUGUIManager.h"
 
+#include "content/MyContentTypes.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Engine.h"
 #include "ui/MyUGUILog.h"
@@ -37,6 +38,8 @@ MyUGUIManager::HUDRegistry& MyUGUIManager::HUDClasses() {
 }
 
 void MyUGUIManager::RegisterFrameworkClasses() {
+    // The framework's own templates carry the localized labels of the content services.
+    RegisterContentComponents();
     auto& components = platform::ComponentTypes();
     components.Ensure<MyUGUIManager>("MyUGUIManager");
     components.Ensure<MyUGUIBooter>("MyUGUIBooter");
@@ -51,6 +54,7 @@ void MyUGUIManager::RegisterFrameworkClasses() {
     components.Ensure<MyUGUIOrientationAnchor>("MyUGUIOrientationAnchor");
     components.Ensure<MyUGUICanvasScaler>("MyUGUICanvasScaler");
     components.Ensure<MyUGUICanvasScalerCopy>("MyUGUICanvasScalerCopy");
+    components.Ensure<MyUGUIFitInParent>("MyUGUIFitInParent");
     components.Ensure<MyUGUIDropdown>("MyUGUIDropdown");
     components.Ensure<MyUGUIDragHandler>("MyUGUIDragHandler");
     components.Ensure<MyUGUIDropHandler>("MyUGUIDropHandler");
@@ -159,9 +163,9 @@ MyUGUIHUD* MyUGUIManager::CurrentHUD() const {
 
 MyUGUIScene* MyUGUIManager::CurrentScene() const { return dynamic_cast<MyUGUIScene*>(_currentScene.get()); }
 MyUGUIScene* MyUGUIManager::PreviousScene() const { return dynamic_cast<MyUGUIScene*>(_previousScene.get()); }
-MyUGUIPopup* MyUGUIManager::CurrentPopup() const { return dynamic_cast<MyUGUIPopup*>(_currentPopup.get()); }
+MyUGUIPopup* MyUGUIManager::CurrentPopup() const { return dynamic_cast<MyUGUIPopup*>(MyUGUIManagerBase::CurrentPopup()); }
 MyUGUIPopup* MyUGUIManager::CurrentFloatPopup() const {
-    return dynamic_cast<MyUGUIPopup*>(_currentFloatPopup.get());
+    return dynamic_cast<MyUGUIPopup*>(MyUGUIManagerBase::CurrentFloatPopup());
 }
 
 void MyUGUIManager::ShowEngineScene(EEngineSceneID engineSceneID, ESceneID sceneID) {

@@ -60,8 +60,8 @@ public:
     platform::GameObject* CanvasOnTopFloatPopup() const { return _canvasOnTopFloatPopup.Get(); }
     platform::GameObject* CanvasOnTopLoadingIndicator() const { return _canvasOnTopLoadingIndicator.Get(); }
     MyUGUISceneFading* CurrentSceneFading() const { return _currentSceneFading.get(); }
-    MyUGUIPopupBase* CurrentPopup() const { return _currentPopup.get(); }
-    MyUGUIPopupBase* CurrentFloatPopup() const { return _currentFloatPopup.get(); }
+    MyUGUIPopupBase* CurrentPopup() const { return _currentPopup.lock().get(); }
+    MyUGUIPopupBase* CurrentFloatPopup() const { return _currentFloatPopup.lock().get(); }
     MyUGUILoadingIndicator* CurrentLoadingIndicator() const { return _currentLoadingIndicator.get(); }
     MyUGUIPopupOverlay* CurrentPopupOverlay() const { return _currentPopupOverlay.get(); }
     MyUGUIEngineSceneBase* CurrentEngineSceneBase() const { return _currentEngineScene.get(); }
@@ -242,8 +242,10 @@ protected:
     std::shared_ptr<MyUGUISceneBase> _currentScene;
     std::shared_ptr<MyUGUISceneFading> _currentSceneFading;
     std::shared_ptr<MyUGUIPopupOverlay> _currentPopupOverlay;
-    std::shared_ptr<MyUGUIPopupBase> _currentPopup;
-    std::shared_ptr<MyUGUIPopupBase> _currentFloatPopup;
+    // The popup lists own the popups; the current ones are only pointed at, so
+    // a popup freed by its list is never current.
+    std::weak_ptr<MyUGUIPopupBase> _currentPopup;
+    std::weak_ptr<MyUGUIPopupBase> _currentFloatPopup;
     std::shared_ptr<MyUGUILoadingIndicator> _currentLoadingIndicator;
     std::shared_ptr<MyUGUIFlyingMessage> _currentFlyingMessage;
     std::shared_ptr<MyUGUIRunningMessage> _currentRunningMessage;
@@ -262,4 +264,14 @@ protected:
 
     static inline std::mutex _singletonLock;
     static inline platform::Handle<MyUGUIManagerBase> _instance;
+
+private:
+    // The lifecycle machine shared by screens, the HUD and popups, with the
+    // hooks of each kind (MyUGUIManagerBaseSteps.cpp).
+    class _Kind;
+    class _SceneKind;
+    class _HUDKind;
+    class _PopupKind;
+    void _Step(MyUGUIBase& base, _Kind& kind, float deltaTime);
+    static bool _IsBackKeyDown();
 };
