@@ -1,7 +1,6 @@
 #include "foundation/MyPoolManager.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Resources.h"
@@ -10,11 +9,6 @@ using platform::GameObject;
 using platform::Handle;
 
 namespace {
-
-std::mutex& SingletonLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 bool Alive(const Handle<GameObject>& h) { return h && !h->IsPendingDestroy(); }
 
@@ -117,20 +111,6 @@ void MyPool::Return(GameObject* obj) {
 }
 
 // ---- MyPoolManager ----------------------------------------------------------------
-
-MyPoolManager* MyPoolManager::Instance() {
-    if (MyPoolManager* live = _instance.Get(); live != nullptr && !live->GetGameObject()->IsPendingDestroy())
-        return live;
-    std::lock_guard<std::mutex> lock(SingletonLock());
-    MyPoolManager* found = platform::Engine::Current().FindFirst<MyPoolManager>();
-    if (found == nullptr) {
-        GameObject* go = GameObject::Create("MyPoolManager");
-        found = go->AddComponent<MyPoolManager>();
-        platform::DontDestroyOnLoad(go);
-    }
-    _instance = found;
-    return found;
-}
 
 MyPool* MyPoolManager::_CreatePool(const std::string& mapKey, const std::string& name) {
     GameObject* self = GetGameObject();
