@@ -40,7 +40,6 @@ public:
 
     MyForbbidenTextManager() = default;
 
-
     const std::shared_ptr<MyFobbidenTextConfig>& Config() const { return _config; }
     void SetConfig(std::shared_ptr<MyFobbidenTextConfig> config) { _config = std::move(config); }
 

@@ -29,7 +29,6 @@ public:
 
     MyImageDownloader() = default;
 
-
     void LoadSprite(const std::string& url, float delayDownload = 0,
                     std::function<void(const std::string&, SpritePtr)> onLoadSuccess = nullptr,
                     OnError onLoadError = nullptr);

@@ -29,7 +29,6 @@ public:
 
     MySoundManager() = default;
 
-
     bool IsEnableBGM() const;
     bool IsMuteBGM() const;
     void SetIsMuteBGM(bool value);

@@ -117,7 +117,8 @@ bool MyInternetChecking::IsConnecting() const {
 }
 
 void MyInternetChecking::SetFrequency(float checkTime, std::function<void(bool)> onFirstResultCallback) {
-    _checkTime = std::max(checkTime, 0.025f);
+    // At least 0.025 s; a NaN (which compares false with everything) is taken as the least too.
+    _checkTime = checkTime >= 0.025f ? checkTime : 0.025f;
     if (onFirstResultCallback) _onPingCallback = std::move(onFirstResultCallback);
 }
 

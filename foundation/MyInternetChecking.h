@@ -56,7 +56,6 @@ public:
 
     MyInternetChecking() = default;
 
-
     // The pinger used by every check (default: MySocketPinger).
     static void SetPinger(std::shared_ptr<MyPinger> pinger);
     static MyPinger& Pinger();

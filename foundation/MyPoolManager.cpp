@@ -188,7 +188,13 @@ void MyPoolManager::ReturnAll(const std::string& path) {
         if (pool->Name() != path) continue;
         GameObject* occupied = pool->OccupiedGroup();
         if (occupied == nullptr) continue;
-        platform::Transform* t = occupied->GetTransform();
-        for (int i = t->ChildCount() - 1; i >= 0; --i) Return(t->GetChild(i)->GetGameObject());
+        // The children as they are now, last first: a returned object's
+        // OnDisable may return (or take) others of the group meanwhile.
+        std::vector<Handle<GameObject>> children;
+        for (platform::Transform* child : occupied->GetTransform()->Children()) children.emplace_back(child->GetGameObject());
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            GameObject* obj = it->Get();
+            if (obj != nullptr && obj->GetTransform()->Parent() == occupied->GetTransform()) Return(obj);
+        }
     }
 }

@@ -85,9 +85,6 @@ public:
 
     MyPoolManager() = default;
 
-    // The first active manager in the loaded scenes, else a new persistent
-    // object "MyPoolManager" carrying one.
-
     // An object of the pool of this resource path (a new one always with
     // isForceCreate); nullptr when the template cannot be loaded.
     platform::GameObject* Use(const std::string& path, bool isForceCreate = false);
