@@ -76,16 +76,25 @@ TextSettings Text::Settings(float scale) const {
     return s;
 }
 
+// Preferred sizes are measured at the size the glyphs are drawn on screen:
+// glyph advances do not scale in proportion with the pixel size, so a width
+// measured at another size may be too narrow for the drawn line, which would
+// then break. Half a pixel is added against rounding.
 float Text::PreferredWidth() const {
-    TextSettings s = Settings(1.0f);
-    return TextLayout::PreferredSize(text_, s).x;
+    const float scale = ScreenScale();
+    TextSettings s = Settings(scale);
+    const float width = TextLayout::PreferredSize(text_, s).x;
+    return width > 0.0f ? (width + 0.5f) / scale : 0.0f;
 }
 
 float Text::PreferredHeight() const {
-    TextSettings s = Settings(1.0f);
+    const float scale = ScreenScale();
+    TextSettings s = Settings(scale);
     s.verticalOverflow = VerticalWrapMode::Overflow;
-    if (s.horizontalOverflow == HorizontalWrapMode::Overflow) return TextLayout::PreferredSize(text_, s).y;
-    return TextLayout::Render(text_, s).preferredSize.y;
+    const float height = s.horizontalOverflow == HorizontalWrapMode::Overflow
+                             ? TextLayout::PreferredSize(text_, s).y
+                             : TextLayout::Render(text_, s).preferredSize.y;
+    return height / scale;
 }
 
 void Text::EnsureGlyphs(float scale) {

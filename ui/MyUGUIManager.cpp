@@ -54,6 +54,7 @@ void MyUGUIManager::RegisterFrameworkClasses() {
     components.Ensure<MyUGUIOrientationAnchor>("MyUGUIOrientationAnchor");
     components.Ensure<MyUGUICanvasScaler>("MyUGUICanvasScaler");
     components.Ensure<MyUGUICanvasScalerCopy>("MyUGUICanvasScalerCopy");
+    components.Ensure<MyUGUIFitInParent>("MyUGUIFitInParent");
     components.Ensure<MyUGUIDropdown>("MyUGUIDropdown");
     components.Ensure<MyUGUIDragHandler>("MyUGUIDragHandler");
     components.Ensure<MyUGUIDropHandler>("MyUGUIDropHandler");

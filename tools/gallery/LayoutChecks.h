@@ -6,6 +6,8 @@
 //   untextured-image     a visible image without its picture (a plain square);
 //                        dark translucent shades (dim layers) are meant so
 //   squashed-image       a simple picture drawn at an aspect far from its own
+//   stretched-frame      the same for a picture with borders (a frame or a
+//                        button) that would keep its corners when sliced
 //   image-off-window     a picture smaller than the window, cut by its edge
 //   text-spill           laid-out glyphs reach outside the label's rectangle
 //   text-lines-dropped   a truncating label left out lines that do not fit
@@ -69,7 +71,8 @@ struct CheckSettings {
 std::vector<Finding> CheckLayout(platform::UISystem& ui, const std::vector<platform::GameObject*>& layerRoots,
                                  const CheckSettings& settings = {});
 
-// The path of an object from the root of its hierarchy, names joined by "/".
+// The path of an object from the root of its hierarchy, names joined by "/";
+// runs of four or more digits (serial numbers of copies) read "#".
 std::string PathOf(const platform::GameObject* go);
 
 // Sorts by key and folds findings with the same key into one (details joined).
