@@ -8,11 +8,11 @@
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
 #include "foundation/MyUtilitiesLookup.h"
-#include "screens/ScreenAds.h"
 #include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameCenterManager.h"
 #include "services/MyAdsManager.h"
+#include "services/OfferPreload.h"
 #include "ui/MyUGUIManager.h"
 #include "ui/MyUGUIPopupDialogs.h"
 
@@ -117,7 +117,7 @@ void PausePopup::OnUGUIEnter() {
     _banners.HideAll();
     _ChangeTheme();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->PauseBGM();
-    ScreenAds::PreloadOffer();
+    OfferPreload::Preload();
 }
 
 void PausePopup::_ChangeTheme() {
@@ -195,7 +195,7 @@ void PausePopup::_OnClickChange(platform::PointerEventData&) {
             },
             [finish] {
                 AnalyticsManager::LogAdsVideoHighLoadFailed(1);
-                if (ScreenAds::IsRewardedReadyOrLoading()) {
+                if (OfferPreload::IsRewardedReadyOrLoading()) {
                     finish(false);
                     return;
                 }
@@ -244,7 +244,7 @@ void PausePopup::_NoVideo() {
                             ScreenTexts::Text("NO_VIDEO_AVAILABLE_POPUP_BODY"), ScreenTexts::Text("BUTTON_OK"),
                             nullptr, true);
     }
-    if (!ScreenAds::IsRewardedReadyOrLoading()) ScreenAds::PreloadOffer();
+    if (!OfferPreload::IsRewardedReadyOrLoading()) OfferPreload::Preload();
 }
 
 void PausePopup::_OnClickResume(platform::PointerEventData&) {
