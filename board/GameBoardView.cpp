@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/GameEffectViews.h"
 #include "board/GameRocketView.h"
 #include "board/GameStarView.h"
 #include "board/ValentinePieceImageView.h"
@@ -42,6 +43,7 @@ void GameBoardView::RegisterTypes() {
     GameStarView::RegisterTypes();
     GameRocketView::RegisterTypes();
     ValentinePieceImageView::RegisterTypes();
+    GameSheetEffectView::RegisterTypes();
     // The board's templates use the framework's button and line.
     platform::ComponentTypes().Ensure<MyUGUIButton>("MyUGUIButton");
     platform::ComponentTypes().Ensure<MyUGUILine>("MyUGUILine");

@@ -1,7 +1,6 @@
 #include "content/MyForbbidenTextManager.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "content/MyContentSource.h"
 #include "content/MyContentText.h"
@@ -14,11 +13,6 @@
 namespace {
 
 const std::string kClass = "MyForbbidenTextManager";
-
-std::mutex& SingletonLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x00A0 ||
@@ -167,28 +161,6 @@ MyForbbidenTextManager::MyFobbidenTextConfig MyForbbidenTextManager::MyFobbidenT
         }
     }
     return c;
-}
-
-MyForbbidenTextManager* MyForbbidenTextManager::Instance() {
-    MyForbbidenTextManager* live = _instance.Get();
-    if (live != nullptr && !live->GetGameObject()->IsPendingDestroy()) return live;
-    {
-        std::lock_guard<std::mutex> lock(SingletonLock());
-        auto& engine = platform::Engine::Current();
-        MyForbbidenTextManager* found = engine.FindFirst<MyForbbidenTextManager>();
-        if (found == nullptr) {
-            platform::GameObject* go = platform::GameObject::Create("MyForbbidenTextManager");
-            found = go->AddComponent<MyForbbidenTextManager>();
-        }
-        platform::DontDestroyOnLoad(found->GetGameObject());
-        _instance = found;
-    }
-    _instance->LoadConfig();
-    return _instance.Get();
-}
-
-void MyForbbidenTextManager::OnDestroy() {
-    if (_instance.Get() == this) _instance.Reset();
 }
 
 void MyForbbidenTextManager::LoadConfig() {

@@ -14,6 +14,7 @@
 #include "platform/Resources.h"
 #include "platform/Template.h"
 #include "ui/MyUGUILoadingIndicator.h"
+#include "ui/MyUGUIManager.h"
 #include "ui/MyUGUILog.h"
 
 namespace {
@@ -31,23 +32,14 @@ MyUGUIManagerBase::~MyUGUIManagerBase() = default;
 void MyUGUIManagerBase::_Trace(const std::string& text) const { MyUGUILog::Trace(kClass, text); }
 void MyUGUIManagerBase::_Error(const std::string& text) const { MyUGUILog::Error(kClass, text); }
 
-MyUGUIManagerBase* MyUGUIManagerBase::Instance() {
-    if (MyUGUIManagerBase* live = _instance.Get(); live != nullptr && !live->GetGameObject()->IsPendingDestroy())
-        return live;
-    std::lock_guard<std::mutex> lock(_singletonLock);
-    auto& engine = platform::Engine::Current();
-    MyUGUIManagerBase* found = engine.FindFirst<MyUGUIManagerBase>();
-    if (found == nullptr) {
-        platform::GameObject* go = platform::GameObject::Create("MyUGUIManagerBase");
-        found = go->AddComponent<MyUGUIManagerBase>();
-        platform::DontDestroyOnLoad(go);
-    }
-    _instance = found;
-    return found;
+MyUGUIManagerBase* MyUGUIManagerBase::_CreateSingleton() {
+    MyUGUIManager::RegisterFrameworkClasses();
+    platform::GameObject* go = platform::GameObject::Create("MyUGUIManager");
+    go->SetActive(false);
+    return go->AddComponent<MyUGUIManager>();
 }
 
 void MyUGUIManagerBase::Awake() {
-    _instance = this;
     platform::Application::SetKeepAwake(true);
     _InitConfig();
 }
@@ -237,7 +229,7 @@ void MyUGUIManagerBase::_UpdateEngineScene() {
                 _currentToastMessage.reset();
                 if (record.HUD() && record.HUD()->IsLoaded()) record.HUD()->SetState(EBaseState::Exit);
                 for (auto& scene : record.ListScene()) scene->OnUGUIDestroy();
-                _listPopup.clear();
+                _EndPopupsOfEngineScene();
                 _listRunningMessage.clear();
                 _listFlyingMessage.clear();
                 _currentFlyingMessage.reset();
@@ -471,7 +463,9 @@ void MyUGUIManagerBase::_ShowScene(int sceneID, bool isHideRunningMessageWhenSwi
     _onScenePreEnterCallback = std::move(onPreEnterCallback);
     _onScenePostEnterCallback = std::move(onPostEnterCallback);
     _onScenePostVisibleCallback = std::move(onPostVisibleCallback);
-    if (!_currentScene) {
+    // While the engine scene loads, its machine starts the last asked screen
+    // once the canvases are there.
+    if (!_currentScene && _currentEngineScene->State() == EEngineSceneState::Update) {
         _currentScene = scene;
         _currentScene->SetState(EBaseState::LoadAssetBundle);
     }

@@ -8,10 +8,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "foundation/MySingleton.h"
 #include "platform/AsyncOperation.h"
 #include "platform/Canvas.h"
 #include "platform/Component.h"
@@ -27,7 +27,7 @@
 
 class MyUGUILoadingIndicator;
 
-class MyUGUIManagerBase : public platform::Component {
+class MyUGUIManagerBase : public MyMonoSingleton<MyUGUIManagerBase> {
     QM_COMPONENT(MyUGUIManagerBase)
 public:
     struct AssetBundleConfig {
@@ -49,7 +49,12 @@ public:
     MyUGUIManagerBase() = default;
     ~MyUGUIManagerBase() override;
 
-    static MyUGUIManagerBase* Instance();
+    // The one manager: the first live one in the scenes (of this class or the
+    // app-side MyUGUIManager), else a new persistent MyUGUIManager, whichever
+    // of the two Instance() operations is asked first.
+    using MyMonoSingleton<MyUGUIManagerBase>::Instance;
+    static constexpr bool IS_SINGLETON_DUPLICATE_ERROR = false;
+    static MyUGUIManagerBase* _CreateSingleton();
 
     // ---- read-only state
     platform::Camera* Camera() const { return _cameraUI.Get(); }
@@ -178,7 +183,7 @@ public:
                                                  const std::function<platform::GameObject*()>& createTemplate);
 
 protected:
-    MyUGUIManagerBase(const MyUGUIManagerBase&) : platform::Component() {}
+    MyUGUIManagerBase(const MyUGUIManagerBase&) : MyMonoSingleton<MyUGUIManagerBase>() {}
 
     void Awake() override;
     void Update() override;
@@ -262,9 +267,6 @@ protected:
     int _previousInitSceneIndex = 0;
     std::vector<platform::RaycastResult> _listRaycastResult;
 
-    static inline std::mutex _singletonLock;
-    static inline platform::Handle<MyUGUIManagerBase> _instance;
-
 private:
     // The lifecycle machine shared by screens, the HUD and popups, with the
     // hooks of each kind (MyUGUIManagerBaseSteps.cpp).
@@ -273,5 +275,7 @@ private:
     class _HUDKind;
     class _PopupKind;
     void _Step(MyUGUIBase& base, _Kind& kind, float deltaTime);
+    std::shared_ptr<MyUGUIPopupBase> _TopShowingPopup() const;
+    void _EndPopupsOfEngineScene();
     static bool _IsBackKeyDown();
 };

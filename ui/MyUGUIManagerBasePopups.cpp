@@ -106,13 +106,27 @@ MyUGUIPopupBase* MyUGUIManagerBase::_ShowFloatPopup(int popupID, bool isRepeatab
 
 // ---------------------------------------------------------------- hide family
 
+// The showing popup drawn on top: the current one, else the open one whose
+// view lies last in its layer (it entered last), else the last open one made.
+std::shared_ptr<MyUGUIPopupBase> MyUGUIManagerBase::_TopShowingPopup() const {
+    if (auto popup = _currentPopup.lock(); popup && popup->State() != EBaseState::Idle) return popup;
+    std::shared_ptr<MyUGUIPopupBase> top;
+    int topIndex = -1;
+    for (const auto& popup : _listPopup) {
+        if (!popup || popup->State() == EBaseState::Idle) continue;
+        platform::GameObject* view = popup->GameObjectCanvas();
+        const int index = view ? view->GetTransform()->GetSiblingIndex() : -1;
+        if (!top || index >= topIndex) {
+            top = popup;
+            topIndex = index;
+        }
+    }
+    return top;
+}
+
 void MyUGUIManagerBase::_HideCurrentPopup() {
     _Trace(MyUGUILog::Tag(MyUGUILog::kPublic, "_HideCurrentPopup()"));
-    for (auto it = _listPopup.rbegin(); it != _listPopup.rend(); ++it)
-        if (*it) {
-            (*it)->Hide();
-            return;
-        }
+    if (auto popup = _TopShowingPopup()) popup->Hide();
 }
 
 void MyUGUIManagerBase::_HideCurrentFloatPopup() {
@@ -122,6 +136,17 @@ void MyUGUIManagerBase::_HideCurrentFloatPopup() {
             (*it)->Hide();
             return;
         }
+}
+
+void MyUGUIManagerBase::_EndPopupsOfEngineScene() {
+    // The popups go with their engine scene; a showing that had not closed
+    // hears of its end, after the list is empty.
+    std::vector<std::shared_ptr<MyUGUIPopupBase>> popups = std::move(_listPopup);
+    _listPopup.clear();
+    _currentPopup.reset();
+    for (auto& popup : popups)
+        if (popup)
+            if (PopupCallback callback = popup->EndShowing()) callback(popup.get());
 }
 
 void MyUGUIManagerBase::_HideAllPopups(bool isHidePopup, bool isHideFloatPopup) {

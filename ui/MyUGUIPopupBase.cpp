@@ -45,6 +45,13 @@ MyUGUIPopupBase::Callback MyUGUIPopupBase::BeginShowing(std::any attachedData, C
     return superseded;
 }
 
+MyUGUIPopupBase::Callback MyUGUIPopupBase::EndShowing() {
+    if (_state == EBaseState::Idle) return nullptr;
+    Callback callback = std::move(_onCloseCallback);
+    _onCloseCallback = nullptr;
+    return callback;
+}
+
 bool MyUGUIPopupBase::IsShowing() const { return static_cast<int>(_state) > static_cast<int>(EBaseState::Init); }
 
 void MyUGUIPopupBase::OnUGUIInit() {

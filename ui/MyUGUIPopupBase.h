@@ -41,6 +41,9 @@ public:
     // last showing's. Returns the close callback of a showing that had not
     // closed yet, which the caller runs: every showing hears of its close once.
     Callback BeginShowing(std::any attachedData, Callback onEnterCallback, Callback onCloseCallback);
+    // Ends a showing that has not closed (its engine scene goes): returns its
+    // close callback, which the caller runs; nothing for a closed popup.
+    Callback EndShowing();
     // Showings so far; an action that wants to know whether it reopened its
     // own popup compares it before and after.
     int ShowCount() const { return _countShow; }

@@ -147,4 +147,25 @@ TEST_F(LifetimeTest, ListenersAddedThroughTheBaseGoAtExit) {
     EXPECT_EQ(popup->taps, 2);
 }
 
+TEST_F(LifetimeTest, EngineSceneSwitchEndsTheOpenPopups) {
+    MyUGUIManager* m = BootWithBundlePopups();
+    int closes = 0;
+    MyUGUIPopup* popup = m->ShowPopup(static_cast<EPopupID>(5), nullptr, [&](MyUGUIPopupBase*) { ++closes; });
+    ASSERT_NE(popup, nullptr);
+    engine->RunFrames(2);
+    ASSERT_EQ(m->CurrentPopup(), popup);
+    m->ShowEngineScene(kSecondEngineScene, ESceneID::GameScene);
+    ASSERT_TRUE(RunUntilScene(ESceneID::GameScene));
+    EXPECT_EQ(closes, 1);  // its showing ended with the switch
+    EXPECT_EQ(m->CurrentPopup(), nullptr);
+    EXPECT_TRUE(m->ListPopup().empty());
+    // The new screen takes the back key.
+    Journal().clear();
+    Input().PressKey(platform::KeyCode::Escape);
+    engine->RunFrames(2);
+    EXPECT_TRUE(Has("Game.BackKey"));
+    engine->RunFrames(3);
+    EXPECT_EQ(closes, 1);
+}
+
 }  // namespace uitest
