@@ -122,6 +122,11 @@ public:
 
     // ---- removal, locks, bomb, rockets ----
     void RemovePieceView(GamePieceView* pieceView);
+    // A locked pair loses one lock level each: the model at once, the views by
+    // their crack animation (UNLOCK_TIME); then the views are refreshed from
+    // the model and onComplete runs.
+    static constexpr float UNLOCK_TIME = 0.4f;
+    void UnlockPieceViews(GamePieceView* pieceView1, GamePieceView* pieceView2, Callback onComplete);
     void ChangeBombPieceView();
     bool IsHasAim() const;
     void SetAim(bool isAim);
@@ -137,6 +142,8 @@ public:
     void ShowStars(bool isDouble, std::vector<MyPoint>& connectPoints, float firstDelayTime, platform::Vector3 toPos,
                    Callback onStarEndComplete, Callback onEndComplete);
     void PlayShuffleEffect(Callback onComplete);
+    // Stars of ShowStars still on their way to the counter.
+    int NumFlyingStar() const;
     void Shake();
     void SetDark(bool isDark);
     void PlaySuggestPieceEffect();

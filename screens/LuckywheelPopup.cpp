@@ -19,6 +19,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/GameCenterManager.h"
 #include "services/MyAdsManager.h"
+#include "services/OfferPreload.h"
 #include "ui/MyUGUIManager.h"
 #include "ui/MyUGUIPopupDialogs.h"
 
@@ -207,25 +208,7 @@ void LuckywheelPopup::OnUGUIEnter() {
     _Preload();
 }
 
-void LuckywheelPopup::_Preload() {
-    if (!IsVideoBusy()) {
-        MyAdsManager::Instance()->LoadRewardedAd(
-            AnalyticsManager::GetRemoteConfigRewardedVideoHigh(),
-            [] {
-                AnalyticsManager::LogAdsVideoHighLoadSucceed(1);
-                if (!IsInterstitialBusy()) LoadInterstitialHigh();
-            },
-            [] {
-                AnalyticsManager::LogAdsVideoHighLoadFailed(1);
-                if (!IsVideoBusy())
-                    MyAdsManager::Instance()->LoadRewardedAd(
-                        nullptr, [] { AnalyticsManager::LogAdsVideoLoadSucceed(1); },
-                        [] { AnalyticsManager::LogAdsVideoLoadFailed(1); });
-            });
-    } else if (!IsInterstitialBusy()) {
-        LoadInterstitialHigh();
-    }
-}
+void LuckywheelPopup::_Preload() { OfferPreload::Preload(); }
 
 bool LuckywheelPopup::OnUGUIVisible() {
     const bool done = MyUGUIPopup::OnUGUIVisible();

@@ -178,7 +178,9 @@ TEST_F(BoardViewsTest, EveryRulesIntroSettlesTheTilesAtTheirCells) {
     }
 }
 
-TEST_F(BoardViewsTest, CrackedLockReachesTheModelAndShuffleEffectCallsBackOnce) {
+// A locked pair loses a lock level in the model at once; the views crack and
+// then show what the model holds. Refreshing never writes the views' locks back.
+TEST_F(BoardViewsTest, AnUnlockedPairTakesItsLocksFromTheModelAndShuffleEffectCallsBackOnce) {
     LevelModel level = MakeLevel(4, 4, ELevelRule::None, 4);
     level.NumPairLock1 = 1;
     level.NumLock2 = 1;
@@ -187,19 +189,28 @@ TEST_F(BoardViewsTest, CrackedLockReachesTheModelAndShuffleEffectCallsBackOnce) 
     bool isDone = false;
     board->Show([&] { isDone = true; });
     ASSERT_TRUE(engine->RunUntil([&] { return isDone; }, 120));
-    GamePieceView* locked = nullptr;
+    GamePieceView* twice = nullptr;
+    GamePieceView* once = nullptr;
     for (const auto& h : board->PieceViews()) {
-        if (h.Get()->Lock() == 2) locked = h.Get();
+        if (h.Get()->Lock() == 2) twice = h.Get();
+        if (h.Get()->Lock() == 1) once = h.Get();
     }
-    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(twice, nullptr);
+    ASSERT_NE(once, nullptr);
+    const int twiceId = twice->Id();
+    const int onceId = once->Id();
     bool isCracked = false;
-    locked->Unlock(0.4f, [&] { isCracked = true; });
-    EXPECT_TRUE(locked->GetAnimator()->CurrentStateName().rfind("Lock_2_1__", 0) == 0);
-    ASSERT_TRUE(engine->RunUntil([&] { return isCracked; }, 60));
-    EXPECT_EQ(locked->Lock(), 1);
+    board->UnlockPieceViews(twice, once, [&] { isCracked = true; });
+    EXPECT_EQ(board->Model().GetId(twice->Row(), twice->Col()), twiceId - 100);
+    EXPECT_EQ(board->Model().GetId(once->Row(), once->Col()), onceId - 100);
+    EXPECT_TRUE(twice->GetAnimator()->CurrentStateName().rfind("Lock_2_1__", 0) == 0);
+    EXPECT_EQ(twice->Lock(), 2);  // the view still cracks
     board->RefreshAllPieceViews();
-    EXPECT_EQ(board->Model().GetId(locked->Row(), locked->Col()), locked->Id());
-    EXPECT_EQ(locked->Id() / 100, 1);
+    EXPECT_EQ(board->Model().GetId(twice->Row(), twice->Col()), twiceId - 100);  // not written back
+    ASSERT_TRUE(engine->RunUntil([&] { return isCracked; }, 60));
+    EXPECT_EQ(twice->Id(), twiceId - 100);
+    EXPECT_EQ(once->Id(), onceId - 100);
+    EXPECT_EQ(once->Lock(), 0);
 
     int effectCalls = 0;
     board->PlayShuffleEffect([&] { ++effectCalls; });
