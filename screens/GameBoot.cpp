@@ -84,6 +84,11 @@ void Start(platform::Engine& engine) {
     booter->_defaultSceneID = ESceneID::SplashScene;
 }
 
+void Stop(platform::Engine& engine) {
+    engine.SendApplicationPause(true);
+    engine.Preferences().Flush();
+}
+
 std::string CurrentSceneName() {
     MyUGUIManager* manager = MyUGUIManager::Instance();
     MyUGUIScene* scene = manager != nullptr ? manager->CurrentScene() : nullptr;

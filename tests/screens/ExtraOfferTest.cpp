@@ -40,8 +40,17 @@ TEST_F(ExtraOfferTest, PopupsReportTheChoiceAndGreyAnUnaffordablePrice) {
     auto* time = dynamic_cast<ExtraTimePopup*>(Manager()->ShowPopup(EPopupID::ExtraTimePopup));
     ASSERT_NE(time, nullptr);
     engine->RunFrames(2);
+    // The item's price times the remote percent (140), rounded down to a multiple of 5.
+    struct PriceCase {
+        int itemPrice, price;
+    };
+    for (const PriceCase& c : {PriceCase{500, 700}, PriceCase{357, 495}, PriceCase{360, 500}, PriceCase{3, 0}}) {
+        engine->Preferences().SetInt("item_extra_time_star", c.itemPrice);
+        AnalyticsManager::LoadDefaultConfig();
+        ASSERT_EQ(DataManager::Instance().GetItemStar(EGameItemType::ExtraTime, 1), c.itemPrice);
+        EXPECT_EQ(ExtraTimePopup::StarPrice(1), c.price) << c.itemPrice;
+    }
     const int price = ExtraTimePopup::StarPrice(Profile().GetHighestLevel());
-    EXPECT_EQ(price % 5, 0);
     Profile().SetStar(price - 1);
     int paid = -1, seconds = -1;
     time->SetData(nullptr, [&](int s, int sec) { paid = s; seconds = sec; }, nullptr);
