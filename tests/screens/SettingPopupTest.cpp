@@ -124,6 +124,7 @@ TEST_F(SettingPopupTest, DropdownsListOneRowPerOptionAndPickOnTap) {
                 const auto* label = rows[i]->GetComponentInChildren<platform::Text>();
                 ASSERT_NE(label, nullptr) << where;
                 EXPECT_EQ(label->GetText(), c.names[i]) << where;
+                EXPECT_EQ(label->MissingGlyphCount(), 0) << where << ": \"" << c.names[i] << "\" draws missing glyphs";
                 if (i == 0) continue;
                 // One option per row: each row right below the one before.
                 const liveui::Rect above = liveui::ScreenRect(rows[i - 1]);
