@@ -269,8 +269,16 @@ void LuckywheelPopup::_OnWheelStopped(int rotate) {
     _rewardQuantity = reward.quantity;
     _rewardQuantityMore = reward.quantityMore;
     const std::string quantity = ScreenTexts::Text("QUANTITY");
-    if (auto* b = _buttonReceiveMore.Get()) b->SetText(ScreenTexts::Format(quantity, _rewardQuantityMore));
-    if (auto* b = _buttonReceive.Get()) b->SetText(ScreenTexts::Format(quantity, _rewardQuantity));
+    // Each reward button shows what it gives beside its amount.
+    const auto icon = AssetManager::Instance()->GetSpriteItem(_rewardType);
+    if (auto* b = _buttonReceiveMore.Get()) {
+        b->SetText(ScreenTexts::Format(quantity, _rewardQuantityMore));
+        b->SetIcon(icon);
+    }
+    if (auto* b = _buttonReceive.Get()) {
+        b->SetText(ScreenTexts::Format(quantity, _rewardQuantity));
+        b->SetIcon(icon);
+    }
     SetActive(_gameObjectWinSlot.Get(), true);
 
     profile.SetItem(_rewardType, profile.GetItem(_rewardType) + _rewardQuantity);

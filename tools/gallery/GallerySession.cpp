@@ -7,7 +7,11 @@
 #include "content/MyLocalizationManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "platform/Canvas.h"
+#include "platform/CanvasSystem.h"
+#include "platform/InputState.h"
 #include "platform/Log.h"
+#include "platform/RectTransform.h"
 #include "play/GameScene.h"
 #include "screens/FreeGiftPopup.h"
 #include "screens/GameBoot.h"
@@ -209,6 +213,23 @@ bool Session::StartGame(EGameMode mode) {
     if (!ClickMode(mode)) return false;
     if (!UntilScene(ESceneID::GameScene)) return false;
     return Until([this] { return Game() && Game()->IsStarted(); }, 15.0f);
+}
+
+bool Session::Tap(const platform::GameObject* go) {
+    platform::RectTransform* rt = go ? platform::GetRectTransform(go) : nullptr;
+    platform::Canvas* canvas = go ? go->GetComponentInParent<platform::Canvas>(true) : nullptr;
+    if (rt == nullptr || canvas == nullptr) return false;
+    platform::Vector3 corners[4];
+    rt->GetWorldCorners(corners);
+    const platform::Vector2 a = canvas->RootCanvas()->WorldToScreen(corners[0]);
+    const platform::Vector2 b = canvas->RootCanvas()->WorldToScreen(corners[2]);
+    const platform::Vector2 centre{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+    platform::InputState& input = platform::UISystem::Current().Input();
+    input.PointerDown(centre);
+    Frames(1);
+    input.PointerUp(centre);
+    Frames(1);
+    return true;
 }
 
 bool Session::TapHintedPair() {

@@ -31,6 +31,9 @@
 #include "ui/MyUGUITypes.h"
 
 class GameScene;
+namespace platform {
+class GameObject;
+}
 class MainMenuScene;
 class MyUGUIManager;
 class MyUGUIPopup;
@@ -96,6 +99,11 @@ public:
     bool TapHintedPair();
     // Plays hinted pairs until the level ends; false when it does not.
     bool PlayToEnd(int maxPairs = 200);
+
+    // A tap at the centre of the object through the input queue (pointer
+    // down, then up a frame later), as a finger would; false when the object
+    // has no rectangle on a canvas.
+    bool Tap(const platform::GameObject* go);
 
     // Local services, visible to shots that want to steer them.
     platform::LocalAdsService& Ads() { return ads_; }
