@@ -433,13 +433,14 @@ void AddGameShots(ShotTable& table) {
             ProfileManager::Instance().SetChallengeLevel(12);
             if (!InGame(s, EGameMode::Endless, why) || !QuitToMenu(s, why)) return false;
             if (!Popup(s, EPopupID::Dialog2ButtonsPopup, why)) return false;
-            MyUGUIPopup* dialog = s.Manager().CurrentPopup();
+            // A generic dialog is made for each show and goes when it closes.
+            std::weak_ptr<MyUGUIBase> dialog = s.Manager().CurrentPopup()->weak_from_this();
             s.Settle(0.5f);
-            if (!s.Tap(MyUtilities::FindObject(dialog->GameObject(), "Container/ButtonLeft"))) {
+            if (!s.Tap(MyUtilities::FindObject(dialog.lock()->GameObject(), "Container/ButtonLeft"))) {
                 why = "the dialog has no left button";
                 return false;
             }
-            if (!s.Until([dialog] { return !dialog->IsActive(); }, 5.0f)) {
+            if (!s.Until([dialog] { return dialog.expired() || !dialog.lock()->IsActive(); }, 5.0f)) {
                 why = "a tap on Later did not close the dialog";
                 return false;
             }

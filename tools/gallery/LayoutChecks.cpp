@@ -679,6 +679,11 @@ private:
 
 }  // namespace
 
+Rect ScreenRectOf(const GameObject* go) {
+    if (go == nullptr || platform::GetRectTransform(go) == nullptr || RootCanvasOf(go) == nullptr) return {};
+    return ScreenRect(go, platform::UISystem::Current().ScreenSize().y);
+}
+
 std::vector<Finding> CheckLayout(platform::UISystem& ui, const std::vector<GameObject*>& layerRoots,
                                  const CheckSettings& settings) {
     std::vector<Finding> findings = Checker(ui, layerRoots, settings).Run();
