@@ -131,6 +131,18 @@ protected:
         EXPECT_TRUE(Inside(plate, window)) << "board " << Describe(plate);
         for (const std::string& path : Controls())
             EXPECT_FALSE(Overlap(plate, ScreenRect(Find(path)))) << "board " << Describe(plate) << " under " << path;
+        // Every label with text draws its glyphs (none is cut away for want of room).
+        platform::UISystem::Current().BuildDrawList();
+        std::vector<platform::GameObject*> shown;
+        CollectActive(view, shown);
+        for (platform::GameObject* go : shown) {
+            auto* label = go->GetComponent<platform::Text>();
+            if (label == nullptr || !label->Enabled() || label->GetText().empty()) continue;
+            bool drawn = false;
+            for (const auto& c : platform::UISystem::Current().GetDrawList().commands())
+                drawn = drawn || (c.source == label && c.Bounds().width > 0.0f && c.texture != nullptr);
+            EXPECT_TRUE(drawn) << PathOf(go) << " \"" << label->GetText() << "\" draws nothing";
+        }
         // The board fills its room: it meets the room's width or its height.
         const Rect room = ScreenRect(Find("Positions/Normal/Tall/Board"));
         const Rect tiles = ScreenRect(Find("Board"));
