@@ -17,9 +17,9 @@
 
 namespace {
 
-platform::AudioSource* PlaySfx(const std::string& path, float delay = 0) {
+MySoundEffect PlaySfx(const std::string& path, float delay = 0) {
     if (MySoundManager* sound = MySoundManager::Instance()) return sound->PlaySFX(path, delay, 1);
-    return nullptr;
+    return {};
 }
 
 void SetActive(platform::Handle<platform::GameObject>& go, bool active) {
@@ -398,8 +398,8 @@ void ResultPopup::_StartLargeStage(int smallStar, int largeStar) {
             PlaySfx("Sounds/sfx_yayyy");
             SetActive(self->_gameObjectPaper, true);
         }
-        if (self->_audioSourceStar != nullptr && self->_audioSourceStar->IsPlaying()) self->_audioSourceStar->Stop();
-        self->_audioSourceStar = nullptr;
+        if (self->_audioSourceStar.IsPlaying()) self->_audioSourceStar.Stop();
+        self->_audioSourceStar = {};
         const int left = self->_star - smallStar - largeStar;
         if (auto* t = self->_textStar.Get()) t->SetText(std::to_string(left));
         if (auto* s = self->_sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(self->_star));

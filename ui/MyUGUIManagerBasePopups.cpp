@@ -187,7 +187,8 @@ void MyUGUIManagerBase::_AttachOverlayToPopupLayer() {
         overlay->GetTransform()->SetParent(layer->GetTransform(), false);
 }
 
-void MyUGUIManagerBase::_PlaceOverlayUnderTopPopup(bool) {
+// Right below the top-most active popup of the "Popups" layer, and shown.
+void MyUGUIManagerBase::_PlaceOverlayUnderTopPopup() {
     platform::GameObject* overlay = _currentPopupOverlay ? _currentPopupOverlay->GameObject() : nullptr;
     platform::GameObject* layer = _canvasOnTopPopup.Get();
     if (overlay == nullptr || layer == nullptr) return;
@@ -211,7 +212,7 @@ platform::Routine MyUGUIManagerBase::_DoUpdatePopupOverlay(platform::Handle<MyUG
         manager->_PlaceOverlayOnLoadingIndicator();
     } else {
         manager->_AttachOverlayToPopupLayer();
-        manager->_PlaceOverlayUnderTopPopup(true);
+        manager->_PlaceOverlayUnderTopPopup();
     }
     co_await platform::WaitForNextFrame();
     manager = self.Get();
@@ -230,7 +231,7 @@ platform::Routine MyUGUIManagerBase::_DoUpdatePopupOverlay(platform::Handle<MyUG
         manager->_currentPopupOverlay->Hide();
         co_return;
     }
-    manager->_PlaceOverlayUnderTopPopup(true);
+    manager->_PlaceOverlayUnderTopPopup();
 }
 
 // ---------------------------------------------------------------- loading indicator
