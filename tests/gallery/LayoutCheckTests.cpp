@@ -315,6 +315,22 @@ const CleanCase kClean[] = {
              t.Label("Text", item->GetGameObject(), 120, 150 + 100.0f * i, 300, 90, "Language " + std::to_string(i));
          }
      }},
+    {"PriceBadgeHangingBelowAnItemIcon",
+     [](Tree& t) {
+         Image* icon = t.Picture("ButtonRocket", t.screen, 200, 800, 70, 60);
+         icon->SetType(Image::Type::Simple);
+         icon->SetSprite(Tree::Picture(70, 60, false));
+         t.Picture("Price", icon->GetGameObject(), 195, 850, 80, 30);
+     }},
+    {"RunningMessageEnteringItsWindow",
+     [](Tree& t) {
+         GameObject* mask = t.Box("Mask", t.screen, 60, 100, 420, 60);
+         mask->AddComponent<RectMask2D>();
+         Text* line = t.Label("Text", mask, 300, 100, 240, 60, "A message that runs", 32);
+         line->SetAlignment(TextAnchor::MiddleLeft);
+         line->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+         GetRectTransform(line)->SetSizeDelta({line->PreferredWidth(), 60});
+     }},
     {"LabelThatFitsWithRoomToSpare",
      [](Tree& t) { t.Label("Level", t.screen, 100, 100, 300, 60, "Level 12", 30); }},
 };

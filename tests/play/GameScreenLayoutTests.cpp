@@ -5,14 +5,20 @@
 // shows exactly the first layout again.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "PlayTestUtil.h"
+#include "data/GameSaveModel.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/RectTransform.h"
+#include "platform/Resources.h"
+#include "platform/Template.h"
 #include "platform/Text.h"
 #include "play/GameScene.h"
 #include "play/GameStarBarView.h"
@@ -25,8 +31,9 @@ using platform::Vector3;
 
 namespace {
 
-LevelModel MakeLevel(int numRow, int numCol, int second) {
+LevelModel MakeLevel(int numRow, int numCol, int second, bool isHasBomb = false) {
     LevelModel m;
+    m.IsHasBomb = isHasBomb;
     m.Level = 1;
     m.Rule = ELevelRule::None;
     m.NumRow = numRow;
@@ -62,6 +69,12 @@ std::string PathOf(const platform::GameObject* go) {
     for (const platform::Transform* t = go->GetTransform()->Parent(); t; t = t->Parent())
         path = t->GetGameObject()->Name() + "/" + path;
     return path;
+}
+
+bool IsUnder(const platform::GameObject* go, const platform::GameObject* ancestor) {
+    for (const platform::Transform* t = go->GetTransform(); t; t = t->Parent())
+        if (t->GetGameObject() == ancestor) return true;
+    return false;
 }
 
 void CollectActive(platform::GameObject* go, std::vector<platform::GameObject*>& out) {
@@ -118,6 +131,18 @@ protected:
         EXPECT_TRUE(Inside(plate, window)) << "board " << Describe(plate);
         for (const std::string& path : Controls())
             EXPECT_FALSE(Overlap(plate, ScreenRect(Find(path)))) << "board " << Describe(plate) << " under " << path;
+        // Every label with text draws its glyphs (none is cut away for want of room).
+        platform::UISystem::Current().BuildDrawList();
+        std::vector<platform::GameObject*> shown;
+        CollectActive(view, shown);
+        for (platform::GameObject* go : shown) {
+            auto* label = go->GetComponent<platform::Text>();
+            if (label == nullptr || !label->Enabled() || label->GetText().empty()) continue;
+            bool drawn = false;
+            for (const auto& c : platform::UISystem::Current().GetDrawList().commands())
+                drawn = drawn || (c.source == label && c.Bounds().width > 0.0f && c.texture != nullptr);
+            EXPECT_TRUE(drawn) << PathOf(go) << " \"" << label->GetText() << "\" draws nothing";
+        }
         // The board fills its room: it meets the room's width or its height.
         const Rect room = ScreenRect(Find("Positions/Normal/Tall/Board"));
         const Rect tiles = ScreenRect(Find("Board"));
@@ -200,6 +225,117 @@ TEST_F(GameScreenLayoutTest, TheScreenFitsEveryWindowShapeAndRecoversItsFirstLay
     EXPECT_EQ(boardAfter.width, boardBefore.width);
     EXPECT_EQ(boardAfter.height, boardBefore.height);
     EXPECT_EQ(ScreenRect(Find("TopBar")).y, topBefore.y);
+}
+
+// A game resumed from the menu starts with the level banner, and taps wait
+// for it: all the while the banner is what the player sees, whole, across the
+// board and in front of it, with its text and both icons drawn.
+TEST_F(GameScreenLayoutTest, AResumedGameShowsTheBannerWhileTapsWait) {
+    const LevelModel level = MakeLevel(8, 6, 0);
+    Start(level);
+    scene->_Save();
+    std::optional<GameSaveModel> saved = ProfileManager::Instance().LoadGame(EGameMode::Challenge, level);
+    ASSERT_TRUE(saved.has_value());
+    scene->_CreateBoard(level, std::move(saved));
+    scene->_ShowBoard(false, true);
+    const Rect window{0, 0, 540, 960};
+    platform::GameObject* panel = scene->StartPanel();
+    ASSERT_NE(panel, nullptr);
+    int waiting = 0, iconsSeen = 0;
+    while (scene->IsProcessing() && waiting < 600) {
+        Frames(1);
+        ++waiting;
+        if (!scene->IsProcessing()) break;
+        ASSERT_TRUE(panel->ActiveInHierarchy()) << "taps wait with no banner, frame " << waiting;
+        const Rect banner = ScreenRect(Find("Board/Start/Background"));
+        if (std::abs(banner.center().x - 270.0f) > 2.0f) continue;  // sliding in or out
+        EXPECT_TRUE(Inside(banner, window)) << Describe(banner);
+        EXPECT_GT(banner.width, 0.9f * 540.0f) << Describe(banner);
+        EXPECT_GT(banner.height, 0.09f * 960.0f) << Describe(banner);
+        platform::Text* label = Find("Board/Start/Level")->GetComponent<platform::Text>();
+        EXPECT_NE(label->GetText().find('1'), std::string::npos);
+        if (waiting % 30 == 0) {  // drawn in front of every tile
+            int bannerAt = -1, lastTile = -1;
+            for (const auto& o : platform::UISystem::Current().CollectGraphics()) {
+                if (o.graphic->GetGameObject() == Find("Board/Start/Background")) bannerAt = o.drawOrder;
+                if (IsUnder(o.graphic->GetGameObject(), Find("Board/Pieces"))) lastTile = o.drawOrder;
+            }
+            EXPECT_GT(bannerAt, lastTile);
+        }
+        if (Find("Board/Start/Level/Left/Icon")->ActiveInHierarchy() &&
+            Find("Board/Start/Level/Right/Icon")->ActiveInHierarchy())
+            ++iconsSeen;
+    }
+    EXPECT_GT(waiting, 60);  // the banner takes its seconds: a cue, not a freeze
+    EXPECT_GT(iconsSeen, 0);
+    EXPECT_TRUE(scene->IsStarted());
+    EXPECT_FALSE(panel->ActiveInHierarchy());
+}
+
+// The bomb running out: the board flashes red while the fuse burns, then the
+// blast plays its frames over the bomb's tile, several tiles wide, with a
+// white flash; then the defeat.
+TEST_F(GameScreenLayoutTest, TheBombExplodesOverItsTile) {
+    Start(MakeLevel(8, 6, 0, true));
+    GamePieceView* bomb = board->BombPieceView();
+    ASSERT_NE(bomb, nullptr);
+    const Rect tile = ScreenRect(bomb->GetGameObject());
+    scene->_OnBombTimeout(bomb);
+    platform::GameObject* explosion = Find("Board/BombExplosion");
+    auto* blast = Find("Board/BombExplosion/Blast")->GetComponent<platform::Image>();
+    auto* flash = Find("Board/BombExplosion/Flash")->GetComponent<platform::Image>();
+    ASSERT_TRUE(explosion->ActiveInHierarchy());
+    float redGlow = 0;
+    std::set<std::string> frames;
+    float whiteFlash = 0;
+    for (int frame = 0; frame < 175; ++frame) {  // 2.9 s
+        Frames(1);
+        const float t = static_cast<float>(frame + 1) / 60.0f;
+        if (t < 2.45f) {
+            EXPECT_FALSE(blast->Enabled()) << "the blast before its sound, at " << t;
+            redGlow = std::max(redGlow, flash->GetColor().a);
+            EXPECT_GT(flash->GetColor().r, flash->GetColor().b);
+        } else if (t > 2.55f && blast->Enabled()) {
+            ASSERT_NE(blast->GetSprite(), nullptr);
+            frames.insert(blast->GetSprite()->Name());
+            EXPECT_NE(blast->GetSprite()->Name().find("bomb_blast"), std::string::npos);
+            whiteFlash = std::max(whiteFlash, flash->GetColor().b);
+            const Rect r = ScreenRect(blast->GetGameObject());
+            EXPECT_NEAR(r.center().x, tile.center().x, 1.0f);
+            EXPECT_NEAR(r.center().y, tile.center().y, 1.0f);
+            EXPECT_GT(r.width, 3.0f * tile.width);
+        }
+    }
+    EXPECT_GT(redGlow, 0.2f);
+    EXPECT_GE(frames.size(), 4u) << "the blast's frames play";
+    EXPECT_GT(whiteFlash, 0.5f);
+    Frames(10);
+    EXPECT_FALSE(explosion->ActiveInHierarchy());
+    EXPECT_EQ(Count(EPopupID::ResultPopup), 1);
+}
+
+// The tile and holiday explosions play their sheets a frame at a time (never
+// the whole sheet squeezed into one picture) and are gone by their end.
+TEST_F(GameScreenLayoutTest, ExplosionsPlayTheirFrames) {
+    for (const char* path : {"Prefabs/GamePieceExplosion", "Prefabs/ValentinePieceIExplosion"}) {
+        SCOPED_TRACE(path);
+        auto tpl = platform::Resources::Load<platform::Template>(path);
+        ASSERT_NE(tpl, nullptr);
+        platform::GameObject* effect = tpl->Instantiate(view->GetTransform());
+        auto* image = effect->GetComponentInChildren<platform::Image>();
+        ASSERT_NE(image, nullptr);
+        std::set<std::string> frames;
+        for (int i = 0; i < 90; ++i) {
+            Frames(1);
+            if (!image->Enabled()) continue;
+            const platform::Sprite* sprite = image->GetSprite().get();
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->rect.width, sprite->rect.height) << "one square frame, not the sheet";
+            frames.insert(sprite->Name());
+        }
+        EXPECT_GE(frames.size(), 6u);
+        EXPECT_FALSE(image->Enabled()) << "the last frame is followed by nothing";
+    }
 }
 
 // A board built in a wide window is sized for it, then fits a tall window too.

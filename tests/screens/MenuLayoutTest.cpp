@@ -69,6 +69,11 @@ TEST_F(MenuLayoutTest, EveryButtonAnswersATapAnywhereOnItAtEveryWindowShape) {
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j)
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << kButtons[i] << " overlaps " << kButtons[j];
+        for (platform::Text* label : view->GetComponentsInChildren<platform::Text>()) {
+            if (label->GetText().empty()) continue;
+            EXPECT_GT(DrawnText(label).width, 0.0f) << PathOf(label->GetGameObject()) << " \"" << label->GetText()
+                                                    << "\" draws nothing";
+        }
         const Rect logo = ScreenRect(MyUtilities::FindObject(view, "Header/Logo"));
         const Rect balance = ScreenRect(MyUtilities::FindObject(view, "TopBar/StarBar"));
         EXPECT_TRUE(Inside(window, logo));

@@ -98,7 +98,7 @@ ShotResult TakeShot(const DriverOptions& options, const Shot& shot, std::vector<
         so.width = options.size.width;
         so.height = options.size.height;
         so.language = options.language;
-        Session session(so);
+        Session session(std::move(so));
         bool ok = true;
         if (!shot.isAtStart && session.Menu() == nullptr) {
             ok = false;

@@ -386,7 +386,16 @@ private:
         }
     }
 
-    // The nearest panel picture above: an ancestor drawn with a sprite,
+    // A panel is drawn with a framed picture (borders for slicing); an icon
+    // with a badge on its corner is not a panel.
+    static bool IsFrame(const platform::Image& image) {
+        const auto& sprite = image.GetSprite();
+        if (!sprite) return false;
+        const platform::Vector4 b = sprite->border;
+        return image.GetType() == platform::Image::Type::Sliced || b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0;
+    }
+
+    // The nearest panel above: an ancestor drawn with a framed picture,
     // larger than the element.
     void CheckOutsidePanel(const GameObject* element, const Rect& rect, bool isMasked) {
         if (isMasked) return;
@@ -394,7 +403,7 @@ private:
             const GameObject* a = t->GetGameObject();
             if (layerRoots_.count(a) != 0) return;
             const auto* image = a->GetComponent<platform::Image>();
-            if (image == nullptr || !image->GetSprite()) continue;
+            if (image == nullptr || !IsFrame(*image)) continue;
             auto it = drawnIndex_.find(image);
             if (it == drawnIndex_.end()) continue;
             const Rect panel = OpaqueBounds(drawn_[it->second]);
@@ -458,7 +467,14 @@ private:
         if (d.command->hasClip) {
             const MaskClip masks = MasksAbove(d.object);
             const Rect clip = FromInt(d.command->clip);
-            if (!masks.isScrollOnly && !IsEmpty(Intersect(box, clip)) && Overshoot(box, clip) > settings_.tolerance)
+            // One unbounded line cut only at its sides runs through its mask
+            // (a running message); a line that overflows a fixed label is
+            // found by text-spill.
+            const bool isTicker = text.HorizontalOverflow() == platform::HorizontalWrapMode::Overflow &&
+                                  glyphs.lineCount == 1 && box.y >= clip.y - settings_.tolerance &&
+                                  box.yMax() <= clip.yMax() + settings_.tolerance;
+            if (!masks.isScrollOnly && !isTicker && !IsEmpty(Intersect(box, clip)) &&
+                Overshoot(box, clip) > settings_.tolerance)
                 Add("text-masked", d.object, quoted + ": glyphs " + Describe(box) + " cut by the mask " + Describe(clip));
             shown = Intersect(box, clip);
         }

@@ -11,12 +11,14 @@
 //   image-off-window     a picture smaller than the window, cut by its edge
 //   text-spill           laid-out glyphs reach outside the label's rectangle
 //   text-lines-dropped   a truncating label left out lines that do not fit
-//   text-masked          glyphs cut by a RectMask2D (scroll viewports excepted)
+//   text-masked          glyphs cut by a RectMask2D (scroll viewports and one
+//                        unbounded line cut at its sides, a running message,
+//                        excepted)
 //   text-off-window      glyphs cut by the window's edge
 //   text-covered         much of the glyphs hidden under a later-drawn,
 //                        mostly opaque graphic of the same screen or popup
 //   outside-panel        a control, text or picture whose centre lies outside
-//                        the picture of the panel it is placed in
+//                        the framed picture of the panel it is placed in
 //   control-off-window   an interactive control not wholly inside the window
 //   control-covered      the topmost raycast target at a control's centre
 //                        belongs to another object (it catches the pointer)
