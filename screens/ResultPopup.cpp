@@ -17,9 +17,9 @@
 
 namespace {
 
-platform::AudioSource* PlaySfx(const std::string& path, float delay = 0) {
+MySoundEffect PlaySfx(const std::string& path, float delay = 0) {
     if (MySoundManager* sound = MySoundManager::Instance()) return sound->PlaySFX(path, delay, 1);
-    return nullptr;
+    return {};
 }
 
 void SetActive(platform::Handle<platform::GameObject>& go, bool active) {
@@ -382,8 +382,8 @@ void ResultPopup::_StartLargeStage(int smallStar, int largeStar) {
             PlaySfx("Sounds/sfx_yayyy");
             SetActive(_gameObjectPaper, true);
         }
-        if (_audioSourceStar != nullptr && _audioSourceStar->IsPlaying()) _audioSourceStar->Stop();
-        _audioSourceStar = nullptr;
+        if (_audioSourceStar.IsPlaying()) _audioSourceStar.Stop();
+        _audioSourceStar = {};
         const int left = _star - smallStar - largeStar;
         if (auto* t = _textStar.Get()) t->SetText(std::to_string(left));
         if (auto* s = _sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(_star));
