@@ -322,7 +322,7 @@ void MeshRenderer::Draw(DrawList& list) {
     const Vector3 light = Vector3{-0.5f, 0.6f, -0.62f}.Normalized();  // toward the light, in view space
 
     // The liquid's surface: kept where f <= 0.
-    const float fill = number("_Fill", 0.0f), tilt = number("_Wobble_Scale", 20.0f);
+    const float fill = number("_Fill", 0.0f), tilt = number("_Wobble_Scale", 0.3f);
     const float wobbleX = number("_Wobble_X", 0.0f), wobbleZ = number("_Wobble_Z", 0.0f);
     auto surface = [&](Vector3 p) {
         const Vector3 d = p - origin;

@@ -15,8 +15,9 @@
 //                 "_Alpha_Clip_Threshold" (0: whole, 1: gone) and a glowing
 //                 rim of "_Edge_Color", "_Edge_Width" wide in noise units
 //   "liquid"      lit, cut at a surface "_Fill" world units above the
-//                 object's origin, tilted by "_Wobble_X" and "_Wobble_Z"
-//                 times "_Wobble_Scale" (default 20) along world x and z
+//                 object's origin, rising by "_Wobble_X" and "_Wobble_Z"
+//                 times "_Wobble_Scale" (default 0.3) per world unit along
+//                 x and z
 #pragma once
 
 #include "platform/Component.h"

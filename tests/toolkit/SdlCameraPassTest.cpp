@@ -142,7 +142,7 @@ TEST(SdlWorldMeshes, LookInTheWindowAsTheyDoHeadless) {
         ->SetFloat("_Alpha_Clip_Threshold", 0.45f);
     auto liquid = add("Liquid", "Cylinder", "liquid", {0.2f, 0.8f, 0.4f, 1}, {0, 1, -2.5f}, {3, 2, 3});
     liquid->SetFloat("_Fill", 0.2f);
-    liquid->SetFloat("_Wobble_Z", 0.02f);
+    liquid->SetFloat("_Wobble_Z", 1.0f);
     engine.RunFrames(1);
     const DrawList& list = UISystem::Current().GetDrawList();
     ASSERT_EQ(list.Count(DrawKind::Mesh), 4);

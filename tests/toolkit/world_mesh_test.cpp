@@ -208,10 +208,10 @@ TEST_F(WorldMeshes, LiquidFillsBelowItsSurfaceAndTiltsWithTheWobble) {
     };
     EXPECT_NEAR(level(150), 200, 1);
     EXPECT_NEAR(level(250), 200, 1);
-    own->SetFloat("_Wobble_X", 0.02f);  // x 20: a slope of 0.4, rising to the right
+    own->SetFloat("_Wobble_X", 1.5f);  // x 0.3: a slope of 0.45, rising to the right
     engine.RunFrames(1);
-    EXPECT_NEAR(level(150), 200 + 0.4f * 50, 2);
-    EXPECT_NEAR(level(250), 200 - 0.4f * 50, 2);
+    EXPECT_NEAR(level(150), 200 + 0.45f * 50, 2);
+    EXPECT_NEAR(level(250), 200 - 0.45f * 50, 2);
     // The wobble component drives it when the flask moves sideways.
     auto* wobble = liquid->GetGameObject()->AddComponent<MyShaderLiquidWobble>();
     (void)wobble;
