@@ -133,7 +133,6 @@ private:
     int _rewardLargeTarget = 1;
     bool _isOpenSmallChest = false;
     bool _isOpenLargeChest = false;
-    int _listenerIds[3] = {0, 0, 0};
     CrossPromotionBanner _banners;
     static inline platform::Random* _random = nullptr;
 };

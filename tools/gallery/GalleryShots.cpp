@@ -270,7 +270,7 @@ void AddGameShots(ShotTable& table) {
         },
         -1.0f, false, {"CanvasOnTop/FlyingMessage"});
 
-    add("game-bomb-explosion", "Time Bomb: the bomb's countdown ran out, the explosion",
+    add("game-bomb-explosion", "Time Bomb: the bomb's countdown ran out, its fireball",
         [](Session& s, std::string& why) {
             if (!GameShot(s, EGameMode::TimeBomb, 0, why)) return false;
             GameScene* game = s.Game();
@@ -285,7 +285,7 @@ void AddGameShots(ShotTable& table) {
                 why = "the bomb did not explode";
                 return false;
             }
-            s.Seconds(0.3f);
+            s.Seconds(2.6f);  // the fuse glows, then the fireball
             return true;
         },
         -1.0f, false, {"Canvas/GameScene/Board/BombExplosion"});
