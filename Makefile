@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps configure build run test test-sanitize bench gallery clean
+.PHONY: deps configure build run samples test test-sanitize bench gallery clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -16,6 +16,11 @@ build: configure
 
 run: build
 	@./$(BUILD)/app/quillmere
+
+# The framework's sample screens and toolkit demos (in the window when a
+# display is there; headless, each sample in turn with a line for each).
+samples: build
+	@./$(BUILD)/app/quillmere --samples
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

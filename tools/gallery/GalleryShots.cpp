@@ -28,6 +28,7 @@ ShotTable& ShotTable::Instance() {
     static ShotTable* table = [] {
         auto* t = new ShotTable;
         AddGameShots(*t);
+        AddSampleShots(*t);
         return t;
     }();
     return *table;
