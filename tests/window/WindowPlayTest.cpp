@@ -205,12 +205,7 @@ TEST_F(WindowPlay, MenuChallengeRulesLevelOneToVictoryAndNextWithAResize) {
     // The rest of level 1, pair by pair, at the new size.
     int pairs = 0;
     while (game->IsStarted() && pairs < 100) {
-        if (!ClickHintedPair(why)) {
-            if (why.find("outside the window") != std::string::npos || why.find("reaches") != std::string::npos)
-                GTEST_SKIP() << "after the resize to 720x1280 a tile cannot be clicked (" << why
-                             << "): the layout does not recover after a resize";
-            FAIL() << why;
-        }
+        ASSERT_TRUE(ClickHintedPair(why)) << "after the resize to 720x1280: " << why;
         ++pairs;
     }
     ASSERT_FALSE(game->IsStarted()) << "level 1 did not end";
