@@ -2,14 +2,20 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+# Line tables only: backtraces and sanitizer reports keep their file and line,
+# and a build stays small enough for a small disk (full debug information
+# makes each test binary several times larger).
+DEBUG_INFO ?= -g1
+FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" \
+	-DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_INFO)"
 
-.PHONY: deps configure build run test test-sanitize bench gallery clean
+.PHONY: deps configure build run samples test test-sanitize bench gallery clean
 
 deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -17,11 +23,16 @@ build: configure
 run: build
 	@./$(BUILD)/app/quillmere
 
+# The framework's sample screens and toolkit demos (in the window when a
+# display is there; headless, each sample in turn with a line for each).
+samples: build
+	@./$(BUILD)/app/quillmere --samples
+
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 test-sanitize: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(FLAGS) -DQM_SANITIZE=ON -DQM_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QM_SANITIZED=1 ctest --output-on-failure -j $(JOBS) --timeout 900
 

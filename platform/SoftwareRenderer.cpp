@@ -142,9 +142,12 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
         int sx1 = std::min(x1, static_cast<int>(std::ceil(hi)));
         if (sx0 >= sx1) continue;
         Color32* row = &target.pixels[static_cast<std::size_t>(y) * target.width];
-        float fx = static_cast<float>(sx0) + 0.5f;
-        float w0 = e0.At(fx, py), w1 = e1.At(fx, py), w2 = e2.At(fx, py);
-        for (int x = sx0; x < sx1; ++x, w0 += e0.a, w1 += e1.a, w2 += e2.a) {
+        for (int x = sx0; x < sx1; ++x) {
+            // Evaluated anew at each pixel, not stepped: two triangles that
+            // share an edge then see exactly opposite values on it, and the
+            // top-left rule gives each pixel on it to exactly one of them.
+            const float px = static_cast<float>(x) + 0.5f;
+            const float w0 = e0.At(px, py), w1 = e1.At(px, py), w2 = e2.At(px, py);
             if (!Inside(e0, w0) || !Inside(e1, w1) || !Inside(e2, w2)) continue;
             if (opaqueFill) {
                 row[x] = v0.color;

@@ -15,6 +15,7 @@
 #include "play/PlayTypes.h"
 #include "screens/ScreensRegistration.h"
 #include "services/ServicesHooks.h"
+#include "toolkit/samples/MyUGUISamples.h"
 #include "ui/MyUGUIBooter.h"
 #include "ui/MyUGUIManager.h"
 
@@ -48,6 +49,7 @@ void RegisterTypes() {
     AssetManager::RegisterTypes();
     ServicesHooks::RegisterComponents();
     ScreensRegistration::RegisterClasses();
+    RegisterToolkitSamples();  // the samples engine scene of the configuration
 }
 
 void RegisterGameScreen() {

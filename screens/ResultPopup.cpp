@@ -17,9 +17,9 @@
 
 namespace {
 
-platform::AudioSource* PlaySfx(const std::string& path, float delay = 0) {
+MySoundEffect PlaySfx(const std::string& path, float delay = 0) {
     if (MySoundManager* sound = MySoundManager::Instance()) return sound->PlaySFX(path, delay, 1);
-    return nullptr;
+    return {};
 }
 
 void SetActive(platform::Handle<platform::GameObject>& go, bool active) {
@@ -347,8 +347,8 @@ void ResultPopup::_StartStage(bool isSmall, int smallStar, int largeStar) {
                 PlaySfx("Sounds/sfx_yayyy");
                 SetActive(_gameObjectPaper, true);
             }
-            if (_audioSourceStar != nullptr && _audioSourceStar->IsPlaying()) _audioSourceStar->Stop();
-            _audioSourceStar = nullptr;
+            if (_audioSourceStar.IsPlaying()) _audioSourceStar.Stop();
+            _audioSourceStar = {};
             _ShowLeft(_star - smallStar - largeStar);
         }
         int& progress = isSmall ? _rewardSmall : _rewardLarge;

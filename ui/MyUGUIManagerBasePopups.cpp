@@ -187,7 +187,8 @@ void MyUGUIManagerBase::_AttachOverlayToPopupLayer() {
         overlay->GetTransform()->SetParent(layer->GetTransform(), false);
 }
 
-void MyUGUIManagerBase::_PlaceOverlayUnderTopPopup(bool) {
+// Right below the top-most active popup of the "Popups" layer, and shown.
+void MyUGUIManagerBase::_PlaceOverlayUnderTopPopup() {
     platform::GameObject* overlay = _currentPopupOverlay ? _currentPopupOverlay->GameObject() : nullptr;
     platform::GameObject* layer = _canvasOnTopPopup.Get();
     if (overlay == nullptr || layer == nullptr) return;
@@ -227,7 +228,7 @@ platform::Routine MyUGUIManagerBase::_DoUpdatePopupOverlay(platform::Handle<MyUG
         manager->_PlaceOverlayOnLoadingIndicator();
     } else {
         manager->_AttachOverlayToPopupLayer();
-        manager->_PlaceOverlayUnderTopPopup(true);
+        manager->_PlaceOverlayUnderTopPopup();
     }
     co_await platform::WaitForNextFrame();
     manager = self.Get();
@@ -246,7 +247,7 @@ platform::Routine MyUGUIManagerBase::_DoUpdatePopupOverlay(platform::Handle<MyUG
         manager->_currentPopupOverlay->Hide();
         co_return;
     }
-    manager->_PlaceOverlayUnderTopPopup(true);
+    manager->_PlaceOverlayUnderTopPopup();
 }
 
 // ---------------------------------------------------------------- loading indicator

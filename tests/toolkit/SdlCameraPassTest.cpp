@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Mesh.h"
 #include "platform/sdl/SdlBackend.h"
 
 namespace {
@@ -108,6 +109,49 @@ TEST(SdlCameraPass, TheWindowsOwnFramesCarryThePass) {
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(sdl->CaptureLastFrame(w, h, rgba));
     ExpectSamePicture(FromRgba(w, h, rgba), SoftwareRenderer::Render(list, w, h), "the window's last frame");
+}
+
+// World meshes in the window: lit, dissolving and liquid shapes on a ground,
+// seen from above through a turned camera, drawn by both backends alike.
+TEST(SdlWorldMeshes, LookInTheWindowAsTheyDoHeadless) {
+    auto window = OpenWindow();
+    if (!window) GTEST_SKIP() << "no X display (runs under xvfb-run, see CMakeLists.txt)";
+    Engine engine;
+    engine.Headless()->SetScreenSize(kWidth, kHeight);
+    GameObject* cameraObject = GameObject::Create("TopDown");
+    cameraObject->GetTransform()->SetPosition({0, 10, 0});
+    cameraObject->GetTransform()->SetLocalEulerAngles({90, 0, 0});
+    cameraObject->AddComponent<Camera>()->backgroundColor = {0.1f, 0.1f, 0.12f, 1};
+    auto add = [](const char* name, const char* shape, const char* shader, Color color, Vector3 at, Vector3 scale,
+                  Vector3 turn = {}) {
+        GameObject* go = GameObject::Create(name);
+        go->GetTransform()->SetPosition(at);
+        go->GetTransform()->SetLocalScale(scale);
+        go->GetTransform()->SetLocalEulerAngles(turn);
+        go->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(shape);
+        auto* r = go->AddComponent<MeshRenderer>();
+        auto m = std::make_shared<Material>();
+        m->shader = shader;
+        m->SetColor("_Color", color);
+        r->sharedMaterial = m;
+        return r->GetMaterial();
+    };
+    add("Ground", "Plane", "unlit", {0.2f, 0.35f, 0.2f, 1}, {}, {9, 1, 9});
+    add("Cube", "Cube", "lit", {0.9f, 0.8f, 0.6f, 1}, {-1.5f, 1, 2}, {2, 2, 2}, {20, 30, 0});
+    add("Sphere", "Sphere", "dissolve", {0.3f, 0.6f, 1, 1}, {1.5f, 1, 2}, {2.5f, 2.5f, 2.5f})
+        ->SetFloat("_Alpha_Clip_Threshold", 0.45f);
+    auto liquid = add("Liquid", "Cylinder", "liquid", {0.2f, 0.8f, 0.4f, 1}, {0, 1, -2.5f}, {3, 2, 3});
+    liquid->SetFloat("_Fill", 0.2f);
+    liquid->SetFloat("_Wobble_Z", 1.0f);
+    engine.RunFrames(1);
+    const DrawList& list = UISystem::Current().GetDrawList();
+    ASSERT_EQ(list.Count(DrawKind::Mesh), 4);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(window->FrameRendererOf()->RenderToPixels(list, w, h, rgba));
+    const PixelBuffer shown = FromRgba(w, h, rgba);
+    shown.SavePNG("sdl_world_meshes.png");
+    ExpectSamePicture(shown, SoftwareRenderer::Render(list, kWidth, kHeight), "world meshes");
 }
 
 }  // namespace
