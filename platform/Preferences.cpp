@@ -228,19 +228,26 @@ std::string FilePreferenceStore::KeepDamagedAside() {
     // The copies already kept, by number, and what they weigh together.
     std::vector<std::pair<int, std::uint64_t>> kept;
     std::uint64_t total = 0;
-    for (int n = 1; n <= kMaxDamagedFiles; ++n) {
-        std::string copy = FilePath() + ".damaged-" + std::to_string(n);
+    const std::string prefix = "preferences.json.damaged-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 3 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits[0] == '0' || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const std::string copy = directory_ + "/" + name;
         if (::lstat(copy.c_str(), &st) != 0) continue;
         std::uint64_t bytes = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-        kept.emplace_back(n, bytes);
+        kept.emplace_back(std::stoi(digits), bytes);
         total += bytes;
     }
+    std::sort(kept.begin(), kept.end());
     std::size_t drop = 0;
     while (drop < kept.size() &&
            (total + size > kMaxDamagedBytes || kept.size() - drop >= static_cast<std::size_t>(kMaxDamagedFiles))) {
-        std::string copy = FilePath() + ".damaged-" + std::to_string(kept[drop].first);
-        std::error_code ec;
-        std::filesystem::remove_all(copy, ec);
+        std::filesystem::remove_all(FilePath() + ".damaged-" + std::to_string(kept[drop].first), ec);
         total -= kept[drop].second;
         ++drop;
     }

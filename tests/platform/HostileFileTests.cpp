@@ -7,6 +7,8 @@
 #include "TempDir.h"
 #include "TestSupport.h"
 #include "platform/CanvasSystem.h"
+#include "platform/Font.h"
+#include "platform/FontLayout.h"
 #include "platform/Json.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
@@ -219,6 +221,42 @@ TEST_F(HostileResourceTest, NumbersOutOfRangeInATemplateKeepTheirDefaults) {
     EXPECT_EQ(group->padding.top, 0);
     EXPECT_EQ(group->padding.bottom, 4);
     EXPECT_TRUE(std::isfinite(group->spacing));
+}
+
+// A label in a rectangle of negative or huge height (a template may give
+// either) shows no line, respectively every line.
+TEST(HostileTextRectTest, TheLinesShownFitTheRectangleWhateverItsHeight) {
+    TextSettings settings;
+    settings.fonts = FontLibrary::Instance().Default();
+    settings.pixelSize = 20;
+    settings.horizontalOverflow = HorizontalWrapMode::Overflow;
+    struct Case {
+        const char* what;
+        Vector2 extent;
+        int shown;
+    };
+    const Case cases[] = {
+        {"negative height", {300, -40}, 0},
+        {"huge height", {300, 1e30f}, 3},
+        {"huge negative height", {300, -1e30f}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.extent = c.extent;
+        const TextLayoutResult r = TextLayout::Render("one\ntwo\nthree", settings);
+        EXPECT_EQ(r.lineCount, 3);
+        EXPECT_EQ(r.shownLineCount, c.shown);
+    }
+}
+
+TEST(HostileFontTableTest, ADeepFontTableIsRefusedWithoutACrash) {
+    qmtest::TempDir dir;
+    const std::string path =
+        dir.Write("fonts.json", R"({"kind":"config","default":)" + Nested(100000, R"({"regular":)", "[]", "}") + "}");
+    LogCapture log;
+    FontLibrary::Instance().LoadTable(path);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "nests deeper than 256 levels"));
+    FontLibrary::Instance().LoadTable(std::string(QM_RESOURCE_ROOT) + "/Configs/fonts.json");
 }
 
 // ---- the preference store --------------------------------------------------
