@@ -2,8 +2,16 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CLANG_ASAN_BUILD ?= build-asan-clang
+FUZZ_BUILD ?= build-fuzz
+# The compilers of `make test-sanitize`; each instruments differently and
+# finds faults the other misses (clang: calls through a mismatched function type).
+SANITIZE_WITH ?= gcc clang
+# Seconds each fuzz target runs in `make fuzz`.
+FUZZ_SECONDS ?= 60
+CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
-.PHONY: deps configure build run test test-sanitize bench gallery clean
+.PHONY: deps configure build run test test-sanitize sanitize-gcc sanitize-clang fuzz bench gallery clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,10 +28,19 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-test-sanitize: deps
+test-sanitize: deps $(addprefix sanitize-,$(SANITIZE_WITH))
+
+SANITIZE_RUN = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QM_SANITIZED=1 ctest --output-on-failure -j $(JOBS) --timeout 900
+
+sanitize-gcc: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QM_SANITIZED=1 ctest --output-on-failure -j $(JOBS) --timeout 900
+	@cd $(ASAN_BUILD) && $(SANITIZE_RUN)
+
+sanitize-clang: deps
+	@cmake -S . -B $(CLANG_ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(CLANG) -DQM_SANITIZE=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
+	@cmake --build $(CLANG_ASAN_BUILD) -j $(JOBS)
+	@cd $(CLANG_ASAN_BUILD) && $(SANITIZE_RUN)
 
 # Every screen and popup at every window size: $(BUILD)/gallery/<size>/*.png,
 # a contact sheet and the layout findings per size. GALLERY_ARGS passes more
@@ -31,8 +48,14 @@ test-sanitize: deps
 gallery: build
 	@./$(BUILD)/tools/gallery/qm_gallery --out $(BUILD)/gallery --jobs $(JOBS) $(GALLERY_ARGS)
 
+# libFuzzer (clang) with the address and undefined-behaviour sanitizers.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CLANG) -DQM_SANITIZE=ON -DQM_FUZZ=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(FUZZ_BUILD)
