@@ -47,7 +47,7 @@ public:
         _instance = found;
         if (found != nullptr) {
             if (engine.template FindAll<T>().size() >= 2) {
-                platform::Log::Error("[" + MyTypeName<T>() + "] There is more than one instance of this class.");
+                platform::Log::Error(std::string("[").append(MyTypeName<T>()).append("] There is more than one instance of this class."));
             }
         } else {
             platform::GameObject* go = platform::GameObject::Create(MyTypeName<T>());

@@ -295,8 +295,8 @@ void LuckywheelPopup::_OnWheelStopped(int rotate) {
     _rewardType = reward.type;
     _rewardQuantity = reward.quantity;
     _rewardQuantityMore = reward.quantityMore;
-    if (auto* b = _buttonReceiveMore.Get()) b->SetText("x" + std::to_string(_rewardQuantityMore));
-    if (auto* b = _buttonReceive.Get()) b->SetText("x" + std::to_string(_rewardQuantity));
+    if (auto* b = _buttonReceiveMore.Get()) b->SetText(std::string("x").append(std::to_string(_rewardQuantityMore)));
+    if (auto* b = _buttonReceive.Get()) b->SetText(std::string("x").append(std::to_string(_rewardQuantity)));
     SetActive(_gameObjectWinSlot.Get(), true);
 
     profile.SetItem(_rewardType, profile.GetItem(_rewardType) + _rewardQuantity);

@@ -275,6 +275,17 @@ protected:
         engine.RunUntil([&] { return done; }, 20);
         return got;
     }
+    // Loads and steps frames until the completion runs (false when it never
+    // does); `got` keeps a stand-in bundle unless the completion replaced it.
+    bool LoadAndWait(const std::string& url, int version, std::shared_ptr<AssetBundle>& got) {
+        got = std::make_shared<AssetBundle>("x", 0, nlohmann::json::object());
+        bool called = false;
+        MyAssetBundleManager::Load(url, version, [&](std::shared_ptr<AssetBundle> b) {
+            called = true;
+            got = b;
+        });
+        return engine.RunUntil([&] { return called; }, 20);
+    }
     const std::string kUrl = "https://cdn.example.com/bundles/core";
     std::filesystem::path folder;
     platform::Engine engine;
@@ -340,13 +351,8 @@ TEST_F(AssetBundleTest, FailuresAreLoggedAndNothingIsKept) {
         SCOPED_TRACE(c.name);
         if (c.publish) Publish(kUrl, version, Entries("X"), c.damageDigest);
         platform::LogCapture log;
-        bool called = false;
-        std::shared_ptr<AssetBundle> got = std::make_shared<AssetBundle>("x", 0, nlohmann::json::object());
-        MyAssetBundleManager::Load(kUrl, version, [&](std::shared_ptr<AssetBundle> b) {
-            called = true;
-            got = b;
-        });
-        ASSERT_TRUE(engine.RunUntil([&] { return called; }, 20));
+        std::shared_ptr<AssetBundle> got;
+        ASSERT_TRUE(LoadAndWait(kUrl, version, got));
         EXPECT_EQ(got, nullptr);
         EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
                                  "[MyAssetBundleManager] _DoLoadAssetBundle(): Could not load asset bundle url=\"" +
@@ -398,13 +404,8 @@ TEST_F(AssetBundleTest, DamagedDocumentsCompleteEveryRequestWithAnError) {
                                                            {"sha256", AssetBundleCache::Sha256Hex(body)}}
                                                 .dump());
         platform::LogCapture log;
-        bool called = false;
-        std::shared_ptr<AssetBundle> got = std::make_shared<AssetBundle>("x", 0, nlohmann::json::object());
-        MyAssetBundleManager::Load(kUrl, version, [&](std::shared_ptr<AssetBundle> b) {
-            called = true;
-            got = b;
-        });
-        ASSERT_TRUE(engine.RunUntil([&] { return called; }, 20));
+        std::shared_ptr<AssetBundle> got;
+        ASSERT_TRUE(LoadAndWait(kUrl, version, got));
         EXPECT_EQ(got, nullptr);
         EXPECT_TRUE(log.Contains(platform::LogLevel::Error, c.error));
         ++version;

@@ -1,20 +1,13 @@
 // The body of an asset bundle: its entries read as templates (built and
 // stepped through a frame), configurations and texts.
+#include "FuzzComponents.h"
 #include "FuzzSupport.h"
 #include "content/AssetBundle.h"
-#include "content/MyContentTypes.h"
 #include "platform/CanvasSystem.h"
-#include "ui/MyUGUIManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::Engine& engine = fuzz::SharedEngine();
-    static const bool registered = [] {
-        platform::RegisterUIComponents();
-        RegisterContentComponents();
-        MyUGUIManager::RegisterFrameworkClasses();
-        return true;
-    }();
-    (void)registered;
+    fuzz::RegisterComponents();
     const std::vector<std::uint8_t> bytes(data, data + size);
     std::string error;
     std::shared_ptr<AssetBundle> bundle = AssetBundleCache::ParseBundle("https://cdn.example.com/fuzz", 1, bytes, error);

@@ -1,22 +1,16 @@
-// Templates through the resource store: read, built, stepped through one
-// frame (start, update, layout, the draw list) and destroyed.
+// Templates through the resource store: read, built (and a live copy made),
+// stepped through frames (start, update, layout, the draw list) with a tap
+// and a drag, and destroyed.
+#include "FuzzComponents.h"
 #include "FuzzSupport.h"
-#include "content/MyContentTypes.h"
 #include "platform/CanvasSystem.h"
 #include "platform/InputState.h"
 #include "platform/Resources.h"
 #include "platform/Template.h"
-#include "ui/MyUGUIManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::Engine& engine = fuzz::SharedEngine();
-    static const bool registered = [] {
-        platform::RegisterUIComponents();
-        RegisterContentComponents();
-        MyUGUIManager::RegisterFrameworkClasses();
-        return true;
-    }();
-    (void)registered;
+    fuzz::RegisterComponents();
     fuzz::WriteFile(engine.Resources().Root() + "/Prefabs/Fuzz.json", fuzz::Text(data, size));
     engine.Resources().SetRoot(engine.Resources().Root());  // forgets the cached template
     std::shared_ptr<platform::Template> t = engine.Resources().Load<platform::Template>("Prefabs/Fuzz");

@@ -53,7 +53,7 @@ TEST(JsonLimitsTest, DepthAndSizeAreCappedBeforeAnythingIsBuilt) {
         {"nine levels", Nested(9, "[", "1", "]"), "nests deeper than 8 levels"},
         {"brackets inside strings do not count", "[\"[[[[[[[[[[[[\\\"[[[[\"]", ""},
         {"objects count as well", Nested(9, "{\"a\":", "1", "}"), "nests deeper than 8 levels"},
-        {"one byte too many", "\"" + std::string(999, 'x') + "\"", "is larger than 1000 bytes"},
+        {"one byte too many", '"' + std::string(999, 'x') + '"', "is larger than 1000 bytes"},
         {"not JSON", "{\"a\":", "is not a valid JSON document"},
     };
     for (const auto& c : cases) {
@@ -223,6 +223,36 @@ TEST_F(HostileResourceTest, NumbersOutOfRangeInATemplateKeepTheirDefaults) {
     EXPECT_TRUE(std::isfinite(group->spacing));
 }
 
+// Layout groups on an object without a rect transform, or with counts and
+// cell sizes no grid can use, lay out nothing rather than crash.
+TEST_F(HostileResourceTest, LayoutGroupsWithUnusableSettingsLayOutNothing) {
+    RegisterUIComponents();
+    const std::string children =
+        R"(,"children":[{"name":"A","components":[{"type":"RectTransform"}]},{"name":"B","components":[{"type":"RectTransform"}]}])";
+    const std::string groups[] = {
+        R"([{"type":"Transform"},{"type":"GridLayoutGroup"}])",
+        R"([{"type":"Transform"},{"type":"VerticalLayoutGroup"}])",
+        R"([{"type":"RectTransform","sizeDelta":[500,500]},{"type":"GridLayoutGroup","cellSize":[0,0],"spacing":[0,0]}])",
+        R"([{"type":"RectTransform","sizeDelta":[500,500]},{"type":"GridLayoutGroup","constraint":"FixedRowCount","constraintCount":2147483647}])",
+        R"([{"type":"RectTransform","sizeDelta":[500,500]},{"type":"GridLayoutGroup","constraint":"FixedColumnCount","constraintCount":2147483647}])",
+    };
+    int i = 0;
+    for (const auto& components : groups) {
+        SCOPED_TRACE(components);
+        const std::string path = "Prefabs/Grid" + std::to_string(i++);
+        dir.Write("resources/" + path + ".json",
+                  R"({"kind":"template","name":"G","components":[{"type":"RectTransform","sizeDelta":[540,960]},{"type":"Canvas"}],)"
+                  R"("children":[{"name":"Group","components":)" + components + children + "}]}");
+        auto t = Resources::Load<Template>(path);
+        ASSERT_NE(t, nullptr);
+        GameObject* root = t->Instantiate();
+        engine.Step();  // the layout pass
+        EXPECT_NE(root->FindChild("Group/B"), nullptr);
+        engine.Destroy(root);
+        engine.Step();
+    }
+}
+
 // A label in a rectangle of negative or huge height (a template may give
 // either) shows no line, respectively every line.
 TEST(HostileTextRectTest, TheLinesShownFitTheRectangleWhateverItsHeight) {
@@ -277,6 +307,15 @@ std::string PreferenceFile(const std::string& body) {
     return std::string("QMPREFS 1 ") + crc + "\n" + body;
 }
 
+// Two flushes of "Star": the file holds `second`, its backup `first`.
+void FlushTwice(const std::string& dir, int first, int second) {
+    FilePreferenceStore p(dir);
+    p.SetInt("Star", first);
+    ASSERT_TRUE(p.Flush());
+    p.SetInt("Star", second);
+    ASSERT_TRUE(p.Flush());
+}
+
 TEST(HostilePreferenceTest, NonFiniteFloatsAreRefusedAndTheKeyKeepsItsValue) {
     qmtest::TempDir dir;
     {
@@ -313,13 +352,7 @@ TEST(HostilePreferenceTest, StoredNumbersTheirTypeCannotHoldReadAsDefaults) {
 
 TEST(HostilePreferenceTest, AFileOverTheCapIsDamagedAndNeverWritten) {
     qmtest::TempDir dir;
-    {
-        FilePreferenceStore p(dir.Path());
-        p.SetInt("Star", 1);
-        ASSERT_TRUE(p.Flush());
-        p.SetInt("Star", 2);
-        ASSERT_TRUE(p.Flush());
-    }
+    ASSERT_NO_FATAL_FAILURE(FlushTwice(dir.Path(), 1, 2));
     // A well-formed file, but larger than any the store writes.
     const std::string big(FilePreferenceStore::kMaxFileBytes, 'x');
     dir.Write("preferences.json", PreferenceFile(R"({"int":{"Star":9},"float":{},"string":{"Blob":")" + big + "\"}}"));
@@ -353,13 +386,7 @@ TEST(HostilePreferenceTest, PipesLinksAndFoldersInPlaceOfTheFileAreDamaged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         qmtest::TempDir dir;
-        {
-            FilePreferenceStore p(dir.Path());
-            p.SetInt("Star", 4);
-            ASSERT_TRUE(p.Flush());
-            p.SetInt("Star", 5);
-            ASSERT_TRUE(p.Flush());
-        }
+        ASSERT_NO_FATAL_FAILURE(FlushTwice(dir.Path(), 4, 5));
         std::filesystem::remove(dir.Path() + "/preferences.json");
         c.make(dir.Path() + "/preferences.json");
         LogCapture log;
@@ -418,13 +445,7 @@ TEST(HostilePreferenceTest, TheLogTellsWhatBecameOfADamagedFile) {
         EXPECT_FALSE(log.Contains(LogLevel::Error, "last good copy"));
     }
     qmtest::TempDir dir;
-    {
-        FilePreferenceStore p(dir.Path());
-        p.SetInt("Star", 1);
-        ASSERT_TRUE(p.Flush());
-        p.SetInt("Star", 2);
-        ASSERT_TRUE(p.Flush());
-    }
+    ASSERT_NO_FATAL_FAILURE(FlushTwice(dir.Path(), 1, 2));
     dir.Write("preferences.json", "QMPREFS 1 zzzzzzzz\n{}");
     std::optional<qmtest::ReadOnlyFolder> readOnly;
     readOnly.emplace(dir.Path());
