@@ -10,20 +10,31 @@ SANITIZE_WITH ?= gcc clang
 # Seconds each fuzz target runs in `make fuzz`.
 FUZZ_SECONDS ?= 60
 CLANG := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# Line tables only: backtraces and sanitizer reports keep their file and line,
+# and a build stays small enough for a small disk (full debug information
+# makes each test binary several times larger).
+DEBUG_INFO ?= -g1
+FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" \
+	-DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_INFO)"
 
-.PHONY: deps configure build run test test-sanitize sanitize-gcc sanitize-clang fuzz bench gallery clean
+.PHONY: deps configure build run samples test test-sanitize sanitize-gcc sanitize-clang fuzz bench gallery clean
 
 deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_WERROR=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FLAGS) -DQM_WERROR=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	@./$(BUILD)/app/quillmere
+
+# The framework's sample screens and toolkit demos (in the window when a
+# display is there; headless, each sample in turn with a line for each).
+samples: build
+	@./$(BUILD)/app/quillmere --samples
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -33,12 +44,12 @@ test-sanitize: deps $(addprefix sanitize-,$(SANITIZE_WITH))
 SANITIZE_RUN = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QM_SANITIZED=1 ctest --output-on-failure -j $(JOBS) --timeout 900
 
 sanitize-gcc: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(FLAGS) -DQM_SANITIZE=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && $(SANITIZE_RUN)
 
 sanitize-clang: deps
-	@cmake -S . -B $(CLANG_ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(CLANG) -DQM_SANITIZE=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
+	@cmake -S . -B $(CLANG_ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(FLAGS) $(CLANG) -DQM_SANITIZE=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
 	@cmake --build $(CLANG_ASAN_BUILD) -j $(JOBS)
 	@cd $(CLANG_ASAN_BUILD) && $(SANITIZE_RUN)
 
@@ -50,7 +61,7 @@ gallery: build
 
 # libFuzzer (clang) with the address and undefined-behaviour sanitizers.
 fuzz: deps
-	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CLANG) -DQM_SANITIZE=ON -DQM_FUZZ=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FLAGS) $(CLANG) -DQM_SANITIZE=ON -DQM_FUZZ=ON -DQM_BENCH=OFF -DQM_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

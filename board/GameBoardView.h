@@ -21,6 +21,7 @@
 #include "foundation/MyPoint.h"
 #include "platform/Component.h"
 #include "platform/Template.h"
+#include "platform/Tween.h"
 #include "platform/EventSystem.h"
 #include "platform/Random.h"
 #include "platform/RectTransform.h"
@@ -28,7 +29,13 @@
 class GameSaveModel;
 class MyUGUILine;
 
-class GameBoardView : public platform::Component {
+// Sizing: the board is sized when it is built, for the screen the layout gives
+// (the canvas's width in design units and the room "_rectTransformArea" leaves
+// between the bars) unless SetScreen fixed one. When the window changes size
+// later, the sizing runs again for the new screen and the board is scaled by
+// the new tile size over the built one, so tiles in flight keep their paths
+// and a return to the first size gives back scale 1 exactly.
+class GameBoardView : public platform::Component, public platform::RectDimensionsListener {
     QM_COMPONENT(GameBoardView)
 public:
     static constexpr float MOVE_TIME_PER_CELL = GameBoardModel::MOVE_TIME_PER_CELL;
@@ -50,8 +57,15 @@ public:
     void SetParts(platform::RectTransform* rectTransform, platform::GameObject* background,
                   platform::GameObject* suggest, platform::Transform* pieceParent, std::vector<MyUGUILine*> lines,
                   platform::Transform* starParent);
-    // The screen the board is sized for (design resolution, device edges, notch).
-    void SetScreen(const BoardScreen& screen) { _screen = screen; }
+    // The screen the board is sized for (design resolution, device edges, notch);
+    // once set, the layout's screen is no longer read.
+    void SetScreen(const BoardScreen& screen) {
+        _screen = screen;
+        _isScreenSet = true;
+    }
+    // The screen the next sizing uses.
+    BoardScreen CurrentScreen() const;
+    void OnRectTransformDimensionsChange() override;
     // The running device's screen for a design resolution (the screen manager's).
     static BoardScreen DeviceScreen(platform::Vector2 designResolution);
     // Seeds of the model's and of the cosmetic generators.
@@ -64,7 +78,7 @@ public:
     bool Create(const LevelModel& levelModel, ClickCallback onClickCallback, BombTimeoutCallback onBombTimeoutCallback);
     bool Load(const LevelModel& levelModel, const GameSaveModel& gameSaveModel, ClickCallback onClickCallback,
               BombTimeoutCallback onBombTimeoutCallback);
-    // Writes the board and the bomb's seconds left into the saved game.
+    // Writes the board, the bomb's seconds left and the picture variants into the saved game.
     void WriteSave(GameSaveModel& gameSaveModel) const;
     void Clear();
     void RefreshAllPieceViews();
@@ -104,9 +118,16 @@ public:
     bool IsHasAvailablePair() const { return _model.IsHasAvailablePair(); }
     bool IsOnly1LockedPieceLeft() const { return false; }
     void Shuffle(int time);
+    // Reshuffles, with the shuffle effect, when no pair can be joined; whether it did.
+    bool ReshuffleIfStuck();
 
     // ---- removal, locks, bomb, rockets ----
     void RemovePieceView(GamePieceView* pieceView);
+    // A locked pair loses one lock level each: the model at once, the views by
+    // their crack animation (UNLOCK_TIME); then the views are refreshed from
+    // the model and onComplete runs.
+    static constexpr float UNLOCK_TIME = 0.4f;
+    void UnlockPieceViews(GamePieceView* pieceView1, GamePieceView* pieceView2, Callback onComplete);
     void ChangeBombPieceView();
     bool IsHasAim() const;
     void SetAim(bool isAim);
@@ -122,6 +143,8 @@ public:
     void ShowStars(bool isDouble, std::vector<MyPoint>& connectPoints, float firstDelayTime, platform::Vector3 toPos,
                    Callback onStarEndComplete, Callback onEndComplete);
     void PlayShuffleEffect(Callback onComplete);
+    // Stars of ShowStars still on their way to the counter.
+    int NumFlyingStar() const;
     void Shake();
     void SetDark(bool isDark);
     void PlaySuggestPieceEffect();
@@ -135,6 +158,7 @@ protected:
 
 private:
     void _CalculateSize(int numRow, int numCol);
+    void _FitToScreen();
     GamePieceView* _View(int slot) const;
     int _SlotOf(const GamePieceView* view) const;
     GamePieceView* _TakeView(int slot, const BoardPiece& piece, const ClickCallback& onClick,
@@ -143,8 +167,24 @@ private:
     void _HideRemovedBlocks(const BoardShuffleResult& result);
     void _Settle(const Callback& onComplete);
     void _RebuildDrawOrder();
+    platform::Vector3 _StarStartInWindow(platform::Vector3 local, float size) const;
     void _PlaySound(const char* path);
     void _PlayIntroSound(const char* path);
+    // The intro's sound callback for a sequence (paced by _PlayIntroSound).
+    Callback _IntroSound(const char* path);
+    // One tile's way in, shared by the enter and split intros (see the .cpp).
+    struct IntroEntry {
+        platform::Vector3 start;
+        platform::Vector3 over;
+        float delay = 0;
+        float move = 0;
+        bool isGrowing = false;
+    };
+    std::shared_ptr<platform::Sequence> _PlayIntroEntry(GamePieceView* view, int row, int col, const IntroEntry& entry);
+    // visit(view, row, col) for the view of every cell, rows from the top down
+    // or from row 0 up, each row from column 0; the view is made active and refreshed.
+    template <class Visit>
+    void _VisitIntroViews(bool isTopDown, Visit visit);
     float _IntroEnter(float wb, float hb, float k, float t);
     float _IntroSweep(float wb, float hb, float k, float t);
     float _IntroPopIn();
@@ -155,10 +195,13 @@ private:
     std::shared_ptr<platform::Random> _random;  // shared with the pooled views
     GameBoardModel _model;
     BoardScreen _screen;
+    bool _isScreenSet = false;
+    bool _isSizing = false;
     BoardGeometry _geometry;
     std::function<bool()> _isShake;
 
     platform::Handle<platform::RectTransform> _rectTransform;
+    platform::Handle<platform::RectTransform> _rectTransformArea;  // the room between the bars
     platform::Handle<platform::GameObject> _gameObjectBackground;
     platform::Handle<platform::GameObject> _gameObjectSuggest;
     platform::Handle<platform::Transform> _transformPieceParent;

@@ -208,7 +208,7 @@ private:
     void VisitActive(const std::function<bool(GameObject*)>& visit) const;
 
     // Routines.
-    RoutineId StartRoutineOn(Component* host, Routine routine);
+    RoutineId StartRoutineOn(Component* host, Routine routine, Handle<Object> owner);
     void StopRoutine(Component* host, RoutineId id);
     void StopRoutinesOf(Component* host);
     void ResumeRoutines(bool endOfFrame);
@@ -245,7 +245,6 @@ private:
     std::uint64_t phaseSerial_ = 0;
     FramePhase phase_ = FramePhase::Input;
     bool inFrame_ = false;
-    bool shuttingDown_ = false;
     bool paused_ = false;
     bool focused_ = true;
 

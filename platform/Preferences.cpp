@@ -325,8 +325,11 @@ bool FilePreferenceStore::Flush() {
         ::unlink(linkTmp.c_str());
         bool linked = ::link(FilePath().c_str(), linkTmp.c_str()) == 0;
         if (!linked) {
-            std::error_code ec;
-            linked = std::filesystem::copy_file(FilePath(), linkTmp, std::filesystem::copy_options::overwrite_existing, ec);
+            // No hard links here: a copy, written and synced like the main file.
+            std::string current;
+            linked = ReadRegularFile(FilePath(), kMaxFileBytes, current) == FileReadResult::Ok &&
+                     WriteAllAndSync(linkTmp, current);
+            if (!linked) ::unlink(linkTmp.c_str());
         }
         if (linked) ::rename(linkTmp.c_str(), BackupPath().c_str());
     }

@@ -29,12 +29,12 @@ void Text::SetFonts(FontChain fonts) {
     SetVerticesDirty();
 }
 
-const FontChain& Text::GetFonts() const {
-    if (fonts_.empty()) const_cast<Text*>(this)->fonts_ = FontLibrary::Instance().Default();
-    return fonts_;
-}
+FontChain Text::GetFonts() const { return fonts_.empty() ? FontLibrary::Instance().Current() : fonts_; }
 
-void Text::SetFontLanguage(const std::string& language) { SetFonts(FontLibrary::Instance().ForLanguage(language)); }
+void Text::SetFontLanguage(const std::string& language) {
+    language_ = language;
+    SetFonts(FontLibrary::Instance().ForLanguage(language));
+}
 
 #define QM_TEXT_SETTER(Name, field, Type)      \
     void Text::Name(Type v) {                  \
@@ -48,7 +48,16 @@ QM_TEXT_SETTER(SetHorizontalOverflow, horizontal_, HorizontalWrapMode)
 QM_TEXT_SETTER(SetVerticalOverflow, vertical_, VerticalWrapMode)
 QM_TEXT_SETTER(SetSupportRichText, richText_, bool)
 QM_TEXT_SETTER(SetLineSpacing, lineSpacing_, float)
+QM_TEXT_SETTER(SetBestFit, bestFit_, bool)
 #undef QM_TEXT_SETTER
+
+void Text::SetMinFontSize(int size) {
+    size = std::clamp(size, 1, 1000);
+    if (size == minFontSize_) return;
+    minFontSize_ = size;
+    glyphsDirty_ = true;
+    SetVerticesDirty();
+}
 
 void Text::SetFontSize(int size) {
     size = std::clamp(size, 1, 1000);
@@ -68,6 +77,7 @@ TextSettings Text::Settings(float scale) const {
     s.verticalOverflow = vertical_;
     s.richText = richText_;
     s.lineSpacing = lineSpacing_;
+    s.language = FontLibrary::LanguageTag(language_.empty() ? FontLibrary::Instance().CurrentLanguage() : language_);
     if (RectTransform* rt = GetRectTransform()) {
         Rect r = rt->GetRect();
         s.extent = {r.width * scale, r.height * scale};
@@ -75,25 +85,57 @@ TextSettings Text::Settings(float scale) const {
     return s;
 }
 
+// Preferred sizes are measured at the size the glyphs are drawn on screen:
+// glyph advances do not scale in proportion with the pixel size, so a width
+// measured at another size may be too narrow for the drawn line, which would
+// then break. Half a pixel is added against rounding.
 float Text::PreferredWidth() const {
-    TextSettings s = Settings(1.0f);
-    return TextLayout::PreferredSize(text_, s).x;
+    const float scale = ScreenScale();
+    TextSettings s = Settings(scale);
+    const float width = TextLayout::PreferredSize(text_, s).x;
+    return width > 0.0f ? (width + 0.5f) / scale : 0.0f;
 }
 
 float Text::PreferredHeight() const {
-    TextSettings s = Settings(1.0f);
+    const float scale = ScreenScale();
+    TextSettings s = Settings(scale);
     s.verticalOverflow = VerticalWrapMode::Overflow;
-    if (s.horizontalOverflow == HorizontalWrapMode::Overflow) return TextLayout::PreferredSize(text_, s).y;
-    return TextLayout::Render(text_, s).preferredSize.y;
+    const float height = s.horizontalOverflow == HorizontalWrapMode::Overflow
+                             ? TextLayout::PreferredSize(text_, s).y
+                             : TextLayout::Render(text_, s).preferredSize.y;
+    return height / scale;
 }
 
 void Text::EnsureGlyphs(float scale) {
     RectTransform* rt = GetRectTransform();
     Rect r = rt ? rt->GetRect() : Rect{};
-    if (!glyphsDirty_ && std::abs(scale - renderedScale_) < 1e-4f && r == renderedRect_) return;
-    TextLayoutResult res = TextLayout::Render(text_, Settings(scale));
+    int generation = FontLibrary::Instance().Generation();
+    bool fontsFollow = fonts_.empty() || language_.empty();
+    if (!glyphsDirty_ && std::abs(scale - renderedScale_) < 1e-4f && r == renderedRect_ &&
+        (!fontsFollow || generation == fontGeneration_))
+        return;
+    TextSettings settings = Settings(scale);
+    TextLayoutResult res = TextLayout::Render(text_, settings);
+    if (bestFit_) {
+        // Whether every line shows and no glyph reaches past the rectangle (half a pixel of slack).
+        auto fits = [&settings](const TextLayoutResult& r) {
+            if (r.shownLineCount < r.lineCount) return false;
+            if (!r.texture) return true;
+            return r.placement.x >= -0.5f && r.placement.y >= -0.5f &&
+                   r.placement.xMax() <= settings.extent.x + 0.5f && r.placement.yMax() <= settings.extent.y + 0.5f;
+        };
+        const int smallest = std::max(1, static_cast<int>(std::lround(static_cast<float>(minFontSize_) * scale)));
+        while (!fits(res) && settings.pixelSize > smallest) {
+            settings.pixelSize = std::max(smallest, settings.pixelSize - std::max(1, settings.pixelSize / 16));
+            res = TextLayout::Render(text_, settings);
+        }
+    }
+    drawnFontSize_ = static_cast<int>(std::lround(static_cast<float>(settings.pixelSize) / scale));
+    fontGeneration_ = generation;
     glyphTexture_ = res.texture;
     placement_ = res.placement;
+    missingGlyphs_ = res.missingGlyphs;
+    renderedLines_ = std::move(res.lines);
     lineCount_ = res.lineCount;
     shownLineCount_ = res.shownLineCount;
     renderedScale_ = scale;
@@ -152,6 +194,8 @@ void Text::Deserialize(const nlohmann::json& f, TemplateContext& ctx) {
     text_ = json::Field(f, "text", text_);
     fontSize_ = std::clamp(json::Field(f, "fontSize", fontSize_), 1, 1000);
     lineSpacing_ = json::Field(f, "lineSpacing", lineSpacing_);
+    bestFit_ = json::Field(f, "bestFit", bestFit_);
+    minFontSize_ = std::clamp(json::Field(f, "minFontSize", minFontSize_), 1, 1000);
     richText_ = json::Field(f, "richText", richText_);
     static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
@@ -161,7 +205,10 @@ void Text::Deserialize(const nlohmann::json& f, TemplateContext& ctx) {
     if (json::Field(f, "horizontalOverflow", std::string()) == "Overflow") horizontal_ = HorizontalWrapMode::Overflow;
     if (json::Field(f, "verticalOverflow", std::string()) == "Overflow") vertical_ = VerticalWrapMode::Overflow;
     std::string language = json::Field(f, "fontLanguage", std::string());
-    if (!language.empty()) fonts_ = FontLibrary::Instance().ForLanguage(language);
+    if (!language.empty()) {
+        language_ = language;
+        fonts_ = FontLibrary::Instance().ForLanguage(language);
+    }
     glyphsDirty_ = true;
 }
 

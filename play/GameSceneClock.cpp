@@ -1,8 +1,11 @@
 // The game screen: pause and the play clock (autosave, hints and suggestions).
 #include "play/GameScene.h"
 
+#include <string>
+
 #include "data/AssetManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyCoroutiner.h"
 #include "foundation/MyTime.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -12,7 +15,7 @@
 #include "play/GameTimeBarView.h"
 #include "services/AnalyticsManager.h"
 
-// ---------------------------------------------------------------- pause and offers
+// ---------------------------------------------------------------- pause
 
 void GameScene::_FreezeLevel() {
     if (auto* bar = _timeBarView.Get()) bar->SetActive(false);
@@ -31,6 +34,36 @@ void GameScene::_UnfreezeLevel() {
     }
 }
 
+// The level is on screen: not hidden behind the pause popup or an offer.
+bool GameScene::_IsLevelShown() const {
+    GameBoardView* board = _boardView.Get();
+    return board != nullptr && board->GetGameObject()->ActiveSelf();
+}
+
+// Going to the background, or losing the focus, pauses the level as the pause
+// button does; a move or item effect under way ends first. Whatever the
+// level's state, every value set so far is flushed at once. Coming back
+// leaves the pause popup to the player.
+void GameScene::_OnLeaveApplication(bool isLeaving) {
+    static const std::string kKey = "GameScene_PauseWhenSettled";
+    if (!isLeaving) {
+        MyCoroutiner::Stop(kKey);
+        return;
+    }
+    ProfileManager::Instance().Flush();
+    if (!_isStarted) return;
+    if (_isProcessing)
+        MyCoroutiner::Start(kKey, _DoPauseWhenSettled(), _boardLife);
+    else if (_IsLevelShown())
+        _OnClickPause();
+}
+
+platform::Routine GameScene::_DoPauseWhenSettled() {
+    auto isSettled = [this] { return !_isProcessing; };
+    co_await platform::WaitUntil(isSettled);
+    if (_isStarted && _IsLevelShown()) _OnClickPause();
+}
+
 void GameScene::_OnClickPause() {
     if (!_isStarted || _isProcessing) return;
     _Save();
@@ -42,41 +75,45 @@ void GameScene::_OnClickPause() {
         _UnfreezeLevel();
         return;
     }
-    pause->SetCallbacks(
-        [this] { _ShowMainMenu(); },
-        [this] {
-            _UnfreezeLevel();
-            if (GameBoardView* board = _boardView.Get(); board && !board->IsHasAvailablePair()) {
-                _OnVictory();
-                return;
+    auto onQuit = [this] { _ShowMainMenu(); };
+    auto onResume = [this] {
+        _UnfreezeLevel();
+        if (GameBoardView* board = _boardView.Get(); board && !board->IsHasAvailablePair()) {
+            _OnVictory();
+            return;
+        }
+        _LoadRewardedVideo(_loadRewardedAdId + 1);
+        _LoadInterstitial(_loadIntertitialAdId + 1);
+    };
+    // A restart after enough played seconds counts as a defeat for the defeat-streak bonus.
+    auto onRestart = [this] {
+        GameTimeBarView* bar = _timeBarView.Get();
+        const EGameMode mode = _Mode();
+        ProfileManager& profile = ProfileManager::Instance();
+        if (bar && bar->PassedSecond() >= AnalyticsManager::GetRemoteConfigPassedSecondToCountDefeatStreak()) {
+            if (mode == EGameMode::Challenge)
+                profile.SetCountChallengeDefeatStreak(profile.CountChallengeDefeatStreak() + 1);
+            else if (mode == EGameMode::LimitedTime)
+                profile.SetCountLimitedTimeDefeatStreak(profile.CountLimitedTimeDefeatStreak() + 1);
+        }
+        _Restart();
+    };
+    // A new look, stored by the popup: painted a frame later while the popup stays.
+    auto onChange = [this] {
+        auto repaint = [this] {
+            if (auto* image = _imageBackground.Get())
+                if (auto* assets = AssetManager::Instance())
+                    image->SetSprite(assets->GetSpriteBackground(ProfileManager::Instance().ThemeBackgroundIndex()));
+            if (GameBoardView* board = _boardView.Get()) {
+                board->RefreshAllPieceViews();
+                board->RefreshLine();
             }
-            _LoadRewardedVideo(_loadRewardedAdId + 1);
-            _LoadInterstitial(_loadIntertitialAdId + 1);
-        },
-        [this] {
-            GameTimeBarView* bar = _timeBarView.Get();
-            const EGameMode mode = _Mode();
-            ProfileManager& profile = ProfileManager::Instance();
-            if (bar && bar->PassedSecond() >= AnalyticsManager::GetRemoteConfigPassedSecondToCountDefeatStreak()) {
-                if (mode == EGameMode::Challenge)
-                    profile.SetCountChallengeDefeatStreak(profile.CountChallengeDefeatStreak() + 1);
-                else if (mode == EGameMode::LimitedTime)
-                    profile.SetCountLimitedTimeDefeatStreak(profile.CountLimitedTimeDefeatStreak() + 1);
-            }
-            _Restart();
-        },
-        [this] {
-            _AfterFrame([this] {
-                if (auto* image = _imageBackground.Get())
-                    if (auto* assets = AssetManager::Instance())
-                        image->SetSprite(assets->GetSpriteBackground(ProfileManager::Instance().ThemeBackgroundIndex()));
-                if (GameBoardView* board = _boardView.Get()) {
-                    board->RefreshAllPieceViews();
-                    board->RefreshLine();
-                }
-            });
-            _LoadRewardedVideo(_loadRewardedAdId + 1);
-        });
+        };
+        MyCoroutiner::ExecuteAfterDelayFrame(1, repaint, _boardLife);
+        _LoadRewardedVideo(_loadRewardedAdId + 1);
+    };
+    pause->SetCallbacks(_boardLife.Bind(onQuit), _boardLife.Bind(onResume), _boardLife.Bind(onRestart),
+                        _boardLife.Bind(onChange));
 }
 
 // ---------------------------------------------------------------- play clock
@@ -90,7 +127,11 @@ void GameScene::_Save() {
     board->WriteSave(_gameSaveModel);
     _gameSaveModel.RemainingTime = bar->RemainingSecond();
     _gameSaveModel.RemainingTimePlus = bar->RemainingPlus();
-    ProfileManager::Instance().SaveGame(_gameSaveModel.Mode, _gameSaveModel);
+    // Flushed at once: the star balance is flushed star by star, so a save left
+    // in memory would resume, after a kill, a board whose stars were already paid.
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SaveGame(_gameSaveModel.Mode, _gameSaveModel);
+    profile.Flush();
 }
 
 void GameScene::OnUGUIUpdate(float deltaTime) {

@@ -7,8 +7,9 @@
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
 #include "foundation/MyUtilitiesLookup.h"
-#include "screens/ScreenAds.h"
+#include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
+#include "services/OfferPreload.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void ExtraStarPopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
     _listenerIds[0] = Listen<ExtraStarPopup>(_buttonClose.Get(), weak_from_this(), &ExtraStarPopup::_OnClickClose);
     _listenerIds[1] = Listen<ExtraStarPopup>(_buttonWatch.Get(), weak_from_this(), &ExtraStarPopup::_OnClickWatch);
-    ScreenAds::PreloadOffer();
+    OfferPreload::Preload();
 }
 
 bool ExtraStarPopup::OnUGUIVisible() { return MyUGUIPopup::OnUGUIVisible(); }
@@ -120,6 +121,10 @@ int ExtraTimePopup::StarPrice(int highestLevel) {
     return ((price * AnalyticsManager::GetRemoteConfigAddTimeStarPercent()) / 100) / 5 * 5;
 }
 
+std::string ExtraTimePopup::SecondsText(int seconds) {
+    return "+" + ScreenTexts::Format(ScreenTexts::Text("SECONDS_VALUE"), seconds);
+}
+
 void ExtraTimePopup::SetData(std::function<void()> onClickCloseCallback,
                              std::function<void(int, int)> onClickStarCallback,
                              std::function<void(int)> onClickWatchCallback) {
@@ -130,8 +135,8 @@ void ExtraTimePopup::SetData(std::function<void()> onClickCloseCallback,
     _star = StarPrice(p.GetHighestLevel());
     _second = AnalyticsManager::GetRemoteConfigAddTimeSecond();
     if (platform::Text* t = _textStar.Get()) t->SetText(std::to_string(_star));
-    if (platform::Text* t = _textStarTime.Get()) t->SetText(std::to_string(_second));
-    if (platform::Text* t = _textWatchTime.Get()) t->SetText(std::to_string(_second));
+    if (platform::Text* t = _textStarTime.Get()) t->SetText(SecondsText(_second));
+    if (platform::Text* t = _textWatchTime.Get()) t->SetText(SecondsText(_second));
     const bool affordable = p.Star() >= _star;
     if (MyUGUIButton* b = _buttonStar.Get()) {
         b->SetEnable(affordable);
@@ -161,7 +166,7 @@ void ExtraTimePopup::OnUGUIEnter() {
     _listenerIds[0] = Listen<ExtraTimePopup>(_buttonClose.Get(), weak_from_this(), &ExtraTimePopup::_OnClickClose);
     _listenerIds[1] = Listen<ExtraTimePopup>(_buttonStar.Get(), weak_from_this(), &ExtraTimePopup::_OnClickStar);
     _listenerIds[2] = Listen<ExtraTimePopup>(_buttonWatch.Get(), weak_from_this(), &ExtraTimePopup::_OnClickWatch);
-    ScreenAds::PreloadOffer();
+    OfferPreload::Preload();
 }
 
 bool ExtraTimePopup::OnUGUIVisible() { return MyUGUIPopup::OnUGUIVisible(); }

@@ -15,6 +15,7 @@
 #include "play/PlayTypes.h"
 #include "screens/ScreensRegistration.h"
 #include "services/ServicesHooks.h"
+#include "toolkit/samples/MyUGUISamples.h"
 #include "ui/MyUGUIBooter.h"
 #include "ui/MyUGUIManager.h"
 
@@ -48,6 +49,7 @@ void RegisterTypes() {
     AssetManager::RegisterTypes();
     ServicesHooks::RegisterComponents();
     ScreensRegistration::RegisterClasses();
+    RegisterToolkitSamples();  // the samples engine scene of the configuration
 }
 
 void RegisterGameScreen() {
@@ -85,6 +87,11 @@ void Start(platform::Engine& engine) {
     auto* booter = platform::GameObject::Create("MyUGUIBooter")->AddComponent<MyUGUIBooter>();
     booter->_defaultEngineSceneID = EEngineSceneID::MainEngineScene;
     booter->_defaultSceneID = ESceneID::SplashScene;
+}
+
+void Stop(platform::Engine& engine) {
+    engine.SendApplicationPause(true);
+    engine.Preferences().Flush();
 }
 
 std::string CurrentSceneName() {

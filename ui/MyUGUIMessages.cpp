@@ -1,5 +1,8 @@
 #include "ui/MyUGUIMessages.h"
 
+#include <algorithm>
+
+#include "foundation/MyCoroutiner.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "foundation/MyUtilitiesScreen.h"
 #include "platform/Engine.h"
@@ -86,13 +89,56 @@ void MyUGUIFlyingMessage::Show(const std::string& content, EType type) {
         rich->SetText(content);
     else if (platform::Text* text = _text.Get())
         text->SetText(content);
+    _FitWidth();
     if (!_animator) _animator = go->GetComponent<platform::Animator>();
     if (platform::Animator* animator = _animator.Get()) {
         animator->Play(TypeName(type));
         // The first pose lifts the group alpha now, so that a second show in
         // the same frame sees this message as playing and takes another one.
         animator->ApplyPose();
+        return;
     }
+    // No animator (the code-built template): the message makes the motion of
+    // its type itself and ends it at alpha 0, so that it is reused.
+    _canvasGroup->alpha = 1;
+    platform::GameObject* label = _textRich ? _textRich->GetGameObject() : (_text ? _text->GetGameObject() : nullptr);
+    MyPrivateCoroutiner::Start("MyUGUIFlyingMessage_DoFly" + std::to_string(go->InstanceId()),
+                               _DoFly(_canvasGroup.Get(), label, type), go);
+}
+
+platform::Routine MyUGUIFlyingMessage::_DoFly(platform::Handle<platform::CanvasGroup> group,
+                                              platform::Handle<platform::GameObject> label, EType type) {
+    const bool isLong = type == EType::LongFlyFromBot || type == EType::LongFlyFromMid;
+    const bool isFromBot = type == EType::ShortFlyFromBot || type == EType::LongFlyFromBot;
+    const float duration = isLong ? 1.6f : 1.0f;
+    const float rise = isLong ? 320.0f : 160.0f;
+    const float startY = isFromBot ? -400.0f : 0.0f;
+    const double begin = platform::Engine::Current().GameTime();
+    while (true) {
+        platform::CanvasGroup* g = group.Get();
+        if (g == nullptr) co_return;
+        const float f = std::min(1.0f, static_cast<float>(platform::Engine::Current().GameTime() - begin) / duration);
+        if (platform::RectTransform* rt = Rect(label.Get())) rt->SetAnchoredPosition({0, startY + rise * f});
+        // Fully seen for the first half, then fading out.
+        g->alpha = f < 0.5f ? 1.0f : 2.0f * (1.0f - f);
+        if (f >= 1.0f) {
+            g->alpha = 0;
+            co_return;
+        }
+        co_await platform::WaitForNextFrame();
+    }
+}
+
+void MyUGUIFlyingMessage::_FitWidth() {
+    platform::Text* label = _textRich ? static_cast<platform::Text*>(_textRich.Get()) : _text.Get();
+    platform::Transform* box = label ? label->GetTransform()->Parent() : nullptr;
+    auto* element = box ? box->GetGameObject()->GetComponent<platform::LayoutElement>() : nullptr;
+    platform::RectTransform* area = platform::GetRectTransform(_gameObject.Get());
+    platform::RectTransform* boxRect = box ? platform::GetRectTransform(box->GetGameObject()) : nullptr;
+    if (element == nullptr || area == nullptr || boxRect == nullptr) return;
+    element->preferredWidth = -1;
+    const float room = 0.9f * area->GetRect().width;
+    if (room > 0 && platform::LayoutUtility::GetPreferredWidth(boxRect) > room) element->preferredWidth = room;
 }
 
 void MyUGUIFlyingMessage::Hide() {
@@ -348,7 +394,11 @@ void MyUGUIToastMessage::LateUpdate(float dt) {
             auto* rect = platform::GetRectTransform(parent->GetGameObject());
             if (scaler != nullptr && rect != nullptr) {
                 const float width = rect->SizeDelta().x;
-                const float limit = 0.95f * scaler->referenceResolution.x;
+                // 95 % of the reference width, or of the canvas when the window makes it narrower.
+                float room = scaler->referenceResolution.x;
+                if (auto* own = platform::GetRectTransform(go); own != nullptr && own->GetRect().width > 0)
+                    room = std::min(room, own->GetRect().width);
+                const float limit = 0.95f * room;
                 if (width > 0 && width > limit)
                     if (auto* element = parent->GetGameObject()->GetComponent<platform::LayoutElement>())
                         element->preferredWidth = limit;

@@ -3,6 +3,7 @@
 #include "foundation/MyUtilitiesLookup.h"
 #include "foundation/MyUtilitiesScreen.h"
 #include "platform/Button.h"
+#include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/Random.h"
 #include "platform/RectTransform.h"
@@ -34,6 +35,23 @@ MyUGUIPopupBase::MyUGUIPopupBase(int id, std::string prefabNameCanvas, std::stri
       _isFloat(isFloat),
       _isRepeatable(isRepeatable),
       _isRetainable(!isRepeatable) {}
+
+MyUGUIPopupBase::Callback MyUGUIPopupBase::BeginShowing(std::any attachedData, Callback onEnterCallback,
+                                                        Callback onCloseCallback) {
+    Callback superseded = _state != EBaseState::Idle ? std::move(_onCloseCallback) : nullptr;
+    ++_countShow;
+    _attachedData = std::move(attachedData);
+    _onEnterCallback = std::move(onEnterCallback);
+    _onCloseCallback = std::move(onCloseCallback);
+    return superseded;
+}
+
+MyUGUIPopupBase::Callback MyUGUIPopupBase::EndShowing() {
+    if (_state == EBaseState::Idle) return nullptr;
+    Callback callback = std::move(_onCloseCallback);
+    _onCloseCallback = nullptr;
+    return callback;
+}
 
 bool MyUGUIPopupBase::IsShowing() const { return static_cast<int>(_state) > static_cast<int>(EBaseState::Init); }
 
@@ -86,9 +104,24 @@ void MyUGUIPopupBase::OnUGUIInit() {
     }
 }
 
+namespace {
+// A hiding popup's views stop catching the pointer, so that a tap right after
+// a close reaches what lies below; an entering popup's views catch it again.
+void SetCatchesPointer(platform::GameObject* view, bool catches) {
+    if (view == nullptr) return;
+    auto* group = view->GetComponent<platform::CanvasGroup>();
+    if (group == nullptr) {
+        if (catches) return;
+        group = view->AddComponent<platform::CanvasGroup>();
+    }
+    group->blocksRaycasts = catches;
+}
+}  // namespace
+
 void MyUGUIPopupBase::OnUGUIEnter() {
     MyUGUIBase::OnUGUIEnter();
     platform::GameObject* view = _gameObjectCanvas.Get();
+    SetCatchesPointer(view, true);
     if (view) view->GetTransform()->SetAsLastSibling();
     _animator = view ? view->GetComponent<platform::Animator>() : nullptr;
     if (platform::Animator* animator = _animator.Get()) animator->Play("Show");
@@ -105,6 +138,7 @@ void MyUGUIPopupBase::OnUGUIUpdate(float deltaTime) { MyUGUIBase::OnUGUIUpdate(d
 
 void MyUGUIPopupBase::OnUGUIExit() {
     MyUGUIBase::OnUGUIExit();
+    SetCatchesPointer(_gameObjectCanvas.Get(), false);
     if (platform::Animator* animator = _animator.Get()) animator->Play("Hide");
 }
 

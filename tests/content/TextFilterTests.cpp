@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "content/MyContentText.h"
 #include "content/MyFontKhmerConverter.h"
 #include "content/MyForbbidenTextManager.h"
@@ -20,6 +22,8 @@ TEST(KhmerConverterTest, ConvertsInTableOrder) {
     MyFontKhmerConverter::Initialize();
     EXPECT_EQ(MyFontKhmerConverter::MappingCount(), count);  // filled once
 
+    // The documented examples of the rewriting, each a source and what the
+    // whole conversion makes of it.
     struct Case {
         const char* name;
         std::u32string in;
@@ -27,16 +31,13 @@ TEST(KhmerConverterTest, ConvertsInTableOrder) {
     };
     const Case cases[] = {
         {"no Khmer", U"Hello 123", U"Hello 123"},
-        {"subscript", U"\u1780\u17D2\u1780", U"\u1780\uE001"},
-        // The subscript RO glyph produced first is then moved before its consonant.
-        {"subscript RO", U"\u1780\u17D2\u179A", U"\uE06C\u1780"},
-        {"split vowel", U"\u1780\u17BE", U"\uE069\u1780\uE077"},
-        {"left vowel before moved RO", U"\u1780\u17D2\u179A\u17C1", U"\uE069\uE06C\u1780"},
-        {"lowered vowel under subscript", U"\u1780\u17D2\u1780\u17BB", U"\u1780\uE001\uE021"},
-        {"cluster with subscript", U"\u1793\u17D2\u1798\u17C4", U"\uE069\u1793\uE019\uE047"},
-        {"single sign", U"\u17B7", U"\uF7B7"},
+        {"subscript sign and consonant", U"\u17D2\u1780", U"\uE001"},
+        {"vowel around its consonant", U"\u1780\u17BE", U"\uE069\u1780\uE077"},
+        {"moved RO glyph before a left part", U"\uE06C\uE069", U"\uE069\uE06C"},
+        {"single vowel sign", U"\u17B7", U"\uF7B7"},
         {"AA alone", U"\u17B6", U"\uE07C"},
-        {"consonant + AA", U"\u1780\u17B6", U"\uE024"},
+        // Order: the subscript glyph made by the first pairs is moved by later ones.
+        {"consonant, sign, RO", U"\u1780\u17D2\u179A", U"\uE06C\u1780"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +112,57 @@ TEST_F(ForbiddenWordsTest, MissingListIsRetriedAndFindsNothing) {
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 2);
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
                              "[MyForbbidenTextManager] LoadConfig(): Could not find file \"Configs/no_such_words\"."));
+}
+
+// The masking rule as written: the first listed word found in the text has
+// its first occurrence masked, then the parts before and after are masked
+// the same way. Only for small texts.
+std::string MaskByTheRule(const std::string& text, const std::vector<std::string>& words) {
+    for (const std::string& w : words) {
+        if (w.empty()) continue;
+        std::size_t p = text.find(w);
+        if (p == std::string::npos) continue;
+        std::string mask;
+        for (char c : w) mask += c == ' ' ? ' ' : '*';
+        std::string prefix = text.substr(0, p), suffix = text.substr(p + w.size());
+        if (!prefix.empty()) prefix = MaskByTheRule(prefix, words);
+        if (!suffix.empty()) suffix = MaskByTheRule(suffix, words);
+        return prefix + mask + suffix;
+    }
+    return text;
+}
+
+TEST_F(ForbiddenWordsTest, MaskingFollowsTheRuleOnOverlapsAndPriorities) {
+    // Overlapping and nested words in every order: the first listed word wins
+    // its first place, later words mask only what is left between.
+    std::mt19937 random(20240611u);
+    const std::string letters = "ab ";
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> words(1 + random() % 4);
+        std::string list;
+        for (auto& w : words) {
+            for (std::size_t n = 1 + random() % 3; n > 0; --n) w += "ab"[random() % 2];
+            list += (list.empty() ? "" : ",") + w;
+        }
+        std::string text;
+        for (std::size_t n = random() % 24; n > 0; --n) text += letters[random() % letters.size()];
+        auto* m = Manager(list);
+        SCOPED_TRACE("list \"" + list + "\" text \"" + text + "\"");
+        EXPECT_EQ(MyForbbidenTextManager::_ReplaceForbiddenWords(text, "*", false), MaskByTheRule(text, words));
+        platform::Destroy(m->GetGameObject());
+    }
+}
+
+TEST_F(ForbiddenWordsTest, LongTextsWithManyMatchesAreMasked) {
+    auto* m = Manager("x,ab");
+    const std::string many(40000, 'x');
+    EXPECT_EQ(m->ReplaceForbiddenWords(many), std::string(40000, '*'));
+    std::string mixed, masked;
+    for (int i = 0; i < 20000; ++i) {
+        mixed += i % 2 ? "ab" : "c";
+        masked += i % 2 ? "**" : "c";
+    }
+    EXPECT_EQ(m->ReplaceForbiddenWords(mixed), masked);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "content/MyLocalizationManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "platform/CanvasSystem.h"
+#include "platform/InputState.h"
 #include "platform/Log.h"
 #include "play/GameScene.h"
 #include "screens/FreeGiftPopup.h"
@@ -20,6 +22,7 @@
 #include "services/GameCenterManager.h"
 #include "services/LocalNotificationManager.h"
 #include "services/MyAdsManager.h"
+#include "tools/gallery/LayoutChecks.h"
 #include "ui/MyUGUIBooter.h"
 #include "ui/MyUGUIManager.h"
 
@@ -63,9 +66,12 @@ Session::Session(SessionOptions options)
 #ifdef QM_RESOURCE_ROOT
     engineOptions.resourceRoot = QM_RESOURCE_ROOT;
 #endif
+    engineOptions.backend = std::move(options_.backend);
     engine_ = std::make_unique<platform::Engine>(std::move(engineOptions));
-    engine_->Headless()->SetScreenSize(options_.width, options_.height);
-    engine_->Headless()->SetWallClock(options_.wallClockMs);
+    if (platform::HeadlessBackend* headless = engine_->Headless()) {
+        headless->SetScreenSize(options_.width, options_.height);
+        headless->SetWallClock(options_.wallClockMs);
+    }
 
     AnalyticsManager::Reset();
     AnalyticsManager::SetService(&analytics_);
@@ -114,10 +120,25 @@ MyUGUIManager& Session::Manager() { return *MyUGUIManager::Instance(); }
 
 void Session::Frames(int n) { engine_->RunFrames(n); }
 
-void Session::Seconds(float seconds) { Frames(FramesOf(seconds)); }
+// Headless: whole frames of the fixed step. A window's frames take what they
+// take, so there the game clock decides.
+void Session::Seconds(float seconds) {
+    if (engine_->Headless() != nullptr) {
+        Frames(FramesOf(seconds));
+        return;
+    }
+    const double end = engine_->GameTime() + seconds;
+    while (engine_->GameTime() < end) engine_->Step();
+}
 
 bool Session::Until(const std::function<bool()>& done, float maxSeconds) {
-    return engine_->RunUntil(done, FramesOf(maxSeconds));
+    if (engine_->Headless() != nullptr) return engine_->RunUntil(done, FramesOf(maxSeconds));
+    const double end = engine_->GameTime() + maxSeconds;
+    while (engine_->GameTime() < end) {
+        if (done()) return true;
+        engine_->Step();
+    }
+    return done();
 }
 
 bool Session::UntilScene(ESceneID id, float maxSeconds) {
@@ -157,7 +178,9 @@ bool Session::Settle(float seconds) {
     return calm;
 }
 
-void Session::Resize(int width, int height) { engine_->Headless()->SetScreenSize(width, height); }
+void Session::Resize(int width, int height) {
+    if (platform::HeadlessBackend* headless = engine_->Headless()) headless->SetScreenSize(width, height);
+}
 
 MainMenuScene* Session::Menu() {
     if (!UntilScene(ESceneID::MainMenuScene)) return nullptr;
@@ -189,6 +212,18 @@ bool Session::StartGame(EGameMode mode) {
     if (!ClickMode(mode)) return false;
     if (!UntilScene(ESceneID::GameScene)) return false;
     return Until([this] { return Game() && Game()->IsStarted(); }, 15.0f);
+}
+
+bool Session::Tap(const platform::GameObject* go) {
+    const platform::Rect r = ScreenRectOf(go);
+    if (r.width <= 0 || r.height <= 0) return false;
+    const platform::Vector2 centre{r.x + r.width * 0.5f, platform::UISystem::Current().ScreenSize().y - r.center().y};
+    platform::InputState& input = platform::UISystem::Current().Input();
+    input.PointerDown(centre);
+    Frames(1);
+    input.PointerUp(centre);
+    Frames(1);
+    return true;
 }
 
 bool Session::TapHintedPair() {

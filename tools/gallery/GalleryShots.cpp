@@ -6,6 +6,8 @@
 #include "content/MyLocalizationManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyUtilitiesLookup.h"
+#include "board/GamePieceView.h"
 #include "platform/Dropdown.h"
 #include "platform/GameObject.h"
 #include "play/GameItemButton.h"
@@ -26,6 +28,7 @@ ShotTable& ShotTable::Instance() {
     static ShotTable* table = [] {
         auto* t = new ShotTable;
         AddGameShots(*t);
+        AddSampleShots(*t);
         return t;
     }();
     return *table;
@@ -175,6 +178,16 @@ bool SettingsWithDropdown(Session& s, std::string_view which, std::string& why) 
     return true;
 }
 
+// Something shown over the main menu, caught `seconds` later.
+std::function<bool(Session&, std::string&)> OverMenu(std::function<void(Session&)> show, float seconds) {
+    return [show = std::move(show), seconds](Session& s, std::string& why) {
+        if (!AtMenu(s, why)) return false;
+        show(s);
+        s.Seconds(seconds);
+        return true;
+    };
+}
+
 bool Item(Session& s, EGameItemType type, std::string& why) {
     GameScene* game = s.Game();
     GameItemButton* button = game ? game->ItemButton(type) : nullptr;
@@ -266,6 +279,45 @@ void AddGameShots(ShotTable& table) {
             return true;
         },
         -1.0f, false, {"CanvasOnTop/FlyingMessage"});
+
+    add("game-bomb-explosion", "Time Bomb: the bomb's countdown ran out, its fireball",
+        [](Session& s, std::string& why) {
+            if (!GameShot(s, EGameMode::TimeBomb, 0, why)) return false;
+            GameScene* game = s.Game();
+            GamePieceView* bomb = game->BoardView()->BombPieceView();
+            if (bomb == nullptr) {
+                why = "the board has no bomb tile";
+                return false;
+            }
+            bomb->SetBombRemainingSecond(1.5f);
+            platform::GameObject* explosion = game->BombExplosion();
+            if (!s.Until([explosion] { return explosion && explosion->ActiveInHierarchy(); }, 5.0f)) {
+                why = "the bomb did not explode";
+                return false;
+            }
+            s.Seconds(2.6f);  // the fuse glows, then the fireball
+            return true;
+        },
+        -1.0f, false, {"Canvas/GameScene/Board/BombExplosion"});
+    add("game-tap-after-resume", "Half a second after Resume a tile takes a tap (it shows selected)",
+        [](Session& s, std::string& why) {
+            if (!InGame(s, EGameMode::Challenge, why) || !Pause(s, why)) return false;
+            PointerEventData click;
+            TopPopupAs<PausePopup>()->_OnClickResume(click);
+            s.Seconds(0.5f);
+            GameScene* game = s.Game();
+            auto pair = game->BoardView()->GetValidPairView();
+            if (!pair || !s.Tap(pair->first->GetGameObject())) {
+                why = "no tile to tap";
+                return false;
+            }
+            if (!s.Until([game] { return game->SelectedPieceView() != nullptr; }, 0.5f)) {
+                why = "a tile tapped half a second after Resume was not selected: taps are ignored after Resume";
+                return false;
+            }
+            return true;
+        },
+        -1.0f);
 
     // ---- popups of a level ----
     add("popup-rule-normal", "How to play, before the first level",
@@ -387,6 +439,33 @@ void AddGameShots(ShotTable& table) {
             if (!InGame(s, EGameMode::Endless, why) || !QuitToMenu(s, why)) return false;
             return Popup(s, EPopupID::Dialog2ButtonsPopup, why);
         });
+    add("menu-tap-after-dialog", "A third of a second after a dialog closed, Settings takes a tap",
+        [](Session& s, std::string& why) {
+            ProfileManager::Instance().SetChallengeLevel(12);
+            if (!InGame(s, EGameMode::Endless, why) || !QuitToMenu(s, why)) return false;
+            if (!Popup(s, EPopupID::Dialog2ButtonsPopup, why)) return false;
+            // A generic dialog is made for each show and goes when it closes.
+            std::weak_ptr<MyUGUIBase> dialog = s.Manager().CurrentPopup()->weak_from_this();
+            s.Settle(0.5f);
+            if (!s.Tap(MyUtilities::FindObject(dialog.lock()->GameObject(), "Container/ButtonLeft"))) {
+                why = "the dialog has no left button";
+                return false;
+            }
+            if (!s.Until([dialog] { return dialog.expired() || !dialog.lock()->IsActive(); }, 5.0f)) {
+                why = "a tap on Later did not close the dialog";
+                return false;
+            }
+            s.Seconds(0.3f);
+            if (!s.Tap(MyUtilities::FindObject(s.Menu()->GameObject(), "BotBar/Setting/ButtonSetting"))) {
+                why = "the main menu has no Settings button";
+                return false;
+            }
+            if (!s.UntilPopup(EPopupID::SettingPopup, 1.0f)) {
+                why = "a tap on Settings just after a dialog closed was swallowed";
+                return false;
+            }
+            return true;
+        });
     add("dialog-max-level", "One-button dialog: past the last Challenge level",
         [](Session& s, std::string& why) {
             if (!AtMenu(s, why)) return false;
@@ -417,46 +496,28 @@ void AddGameShots(ShotTable& table) {
 
     // ---- the framework's messages and loading indicator ----
     add("message-toast", "Toast message",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            s.Manager().ShowToastMessage(Text("MAIN_MENU_SCENE_TOAST_GIFT_NOT_TIME_YET"));
-            s.Seconds(0.6f);
-            return true;
-        },
+        OverMenu([](Session& s) { s.Manager().ShowToastMessage(Text("MAIN_MENU_SCENE_TOAST_GIFT_NOT_TIME_YET")); }, 0.6f),
         -1.0f, false, {"CanvasOnTop/ToastMessage"});
     add("message-flying", "Flying message: the free gift is not due yet",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            PointerEventData click;
-            s.Menu()->_OnClickFreeGift(click);
-            s.Seconds(0.5f);
-            return true;
-        },
+        OverMenu(
+            [](Session& s) {
+                PointerEventData click;
+                s.Menu()->_OnClickFreeGift(click);
+            },
+            0.5f),
         -1.0f, false, {"CanvasOnTop/FlyingMessage"});
     add("message-running", "Running message across the top",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            s.Manager().ShowRunningMessage(Text("RATE_FOR_US_POPUP_BODY"));
-            s.Seconds(2.0f);
-            return true;
-        },
+        OverMenu([](Session& s) { s.Manager().ShowRunningMessage(Text("RATE_FOR_US_POPUP_BODY")); }, 2.0f),
         -1.0f, false, {"CanvasOnTop/RunningMessage"});
-    add("loading", "Loading indicator",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            s.Manager().ShowLoadingIndicator();
-            s.Seconds(0.5f);
-            return true;
-        },
+    add("loading", "Loading indicator", OverMenu([](Session& s) { s.Manager().ShowLoadingIndicator(); }, 0.5f),
         -1.0f, false, {"CanvasOnTop/LoadingIndicator"});
     add("loading-tips", "Loading indicator with a tip and a description",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            s.Manager().ShowLoadingIndicatorWithTips(Text("NO_VIDEO_AVAILABLE_POPUP_TITLE"),
-                                                     Text("NO_VIDEO_AVAILABLE_POPUP_BODY"), true);
-            s.Seconds(0.5f);
-            return true;
-        },
+        OverMenu(
+            [](Session& s) {
+                s.Manager().ShowLoadingIndicatorWithTips(Text("NO_VIDEO_AVAILABLE_POPUP_TITLE"),
+                                                         Text("NO_VIDEO_AVAILABLE_POPUP_BODY"), true);
+            },
+            0.5f),
         -1.0f, false, {"CanvasOnTop/LoadingIndicator"});
 }
 
