@@ -9,8 +9,15 @@ void FullScreenAd::SetHandlers(Handlers handlers) {
     _handlers = std::move(handlers);
 }
 
+void FullScreenAd::Destroy() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _isDestroyed = true;
+    _handlers = Handlers{};
+}
+
 FullScreenAd::Handlers FullScreenAd::_CopyHandlers() {
     std::lock_guard<std::mutex> lock(_mutex);
+    if (_isDestroyed) return {};
     return _handlers;
 }
 
@@ -99,7 +106,12 @@ bool LocalAdsService::CompleteLoad(AdFormat format, bool isSuccess) {
     }
     if (!load.onResult) return true;
     if (isSuccess) {
-        load.onResult(std::make_shared<FullScreenAd>(format, load.unitId), std::string());
+        auto ad = std::make_shared<FullScreenAd>(format, load.unitId);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _created[Index(format)].push_back(ad);
+        }
+        load.onResult(std::move(ad), std::string());
     } else {
         load.onResult(nullptr, "No fill.");
     }
@@ -161,6 +173,11 @@ void LocalAdsService::Close(AdFormat format) {
 std::vector<std::string> LocalAdsService::LoadedUnitIds(AdFormat format) const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _loadedUnits[Index(format)];
+}
+
+std::vector<std::shared_ptr<FullScreenAd>> LocalAdsService::CreatedAds(AdFormat format) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _created[Index(format)];
 }
 
 int LocalAdsService::ShowCount(AdFormat format) const {

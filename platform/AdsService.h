@@ -21,7 +21,9 @@ namespace platform {
 
 enum class AdFormat { Rewarded = 0, Interstitial = 1 };
 
-// One loaded full-screen ad.
+// One loaded full-screen ad. A real adapter overrides CanShow (an ad the
+// network has expired, or one already shown, cannot be shown) and Destroy
+// (releases the network's ad); both keep the base's bookkeeping by calling it.
 class FullScreenAd {
 public:
     struct Handlers {
@@ -36,12 +38,13 @@ public:
     AdFormat Format() const { return _format; }
     const std::string& UnitId() const { return _unitId; }
     // Whether the SDK would show it now (loaded, not used, not destroyed).
-    bool CanShow() const { return !_isUsed && !_isDestroyed; }
+    virtual bool CanShow() const { return !_isUsed && !_isDestroyed; }
     bool IsDestroyed() const { return _isDestroyed; }
-    void Destroy() { _isDestroyed = true; }
+    // Drops the handlers: events raised after this reach nobody.
+    virtual void Destroy();
     void SetHandlers(Handlers handlers);
 
-    // Raised by the SDK side (any thread).
+    // Raised by the SDK side (any thread); nothing once destroyed.
     void RaiseOpened();
     void RaiseFailedToOpen();
     void RaiseClosed();
@@ -101,6 +104,8 @@ public:
 
     // ---- records ----
     std::vector<std::string> LoadedUnitIds(AdFormat format) const;
+    // Every ad a successful load handed out, oldest first.
+    std::vector<std::shared_ptr<FullScreenAd>> CreatedAds(AdFormat format) const;
     int ShowCount(AdFormat format) const;
     bool IsInitializeRequested() const { return _isInitializeRequested; }
     bool ChildDirectedTag() const { return _childDirected; }
@@ -122,6 +127,7 @@ private:
     std::vector<std::pair<std::string, bool>> _consents;
     std::vector<PendingLoad> _pending;
     std::vector<std::string> _loadedUnits[2];
+    std::vector<std::shared_ptr<FullScreenAd>> _created[2];
     int _showCount[2] = {0, 0};
     std::shared_ptr<FullScreenAd> _shown[2];
     std::function<void()> _onReward;

@@ -43,6 +43,7 @@ bool LocalConsentService::DismissForm() {
     auto callback = std::move(_pendingDismiss);
     _pendingDismiss = nullptr;
     _status = _statusAfterDismiss;
+    if (_choiceAfterDismiss) _choice = *_choiceAfterDismiss;
     callback(std::nullopt);
     return true;
 }

@@ -1,10 +1,11 @@
 // The privacy-consent SDK: an update of the player's consent information,
-// whether a consent form is available, the consent status, and a form that
-// loads and shows. Every answer carries an error text or none.
+// whether a consent form is available, the consent status, the player's
+// choice, and a form that loads and shows. Every answer carries an error
+// text or none.
 //
 // LocalConsentService works offline and answers at once from its script
-// (status, form availability, errors); with SetHoldShow(true) a shown form
-// stays open until DismissForm().
+// (status, choice, form availability, errors); with SetHoldShow(true) a shown
+// form stays open until DismissForm().
 #pragma once
 
 #include <functional>
@@ -15,6 +16,9 @@
 namespace platform {
 
 enum class ConsentStatus { Unknown = 0, Required = 1, NotRequired = 2, Obtained = 3 };
+
+// What the player chose on the form: None until a choice was made.
+enum class ConsentChoice { None = 0, Granted = 1, Denied = 2 };
 
 struct ConsentRequestParameters {
     bool isTagForUnderAgeOfConsent = false;
@@ -36,6 +40,7 @@ public:
                                           std::function<void(ConsentError)> onUpdated) = 0;
     virtual bool IsConsentFormAvailable() const = 0;
     virtual ConsentStatus Status() const = 0;
+    virtual ConsentChoice Choice() const = 0;
     virtual void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, ConsentError)> onLoaded) = 0;
 };
 
@@ -45,16 +50,20 @@ public:
                                   std::function<void(ConsentError)> onUpdated) override;
     bool IsConsentFormAvailable() const override { return _isFormAvailable; }
     ConsentStatus Status() const override { return _status; }
+    ConsentChoice Choice() const override { return _choice; }
     void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, ConsentError)> onLoaded) override;
 
     // ---- scripting ----
     void SetStatus(ConsentStatus status) { _status = status; }
+    void SetChoice(ConsentChoice choice) { _choice = choice; }
     void SetFormAvailable(bool isAvailable) { _isFormAvailable = isAvailable; }
     void SetUpdateError(ConsentError error) { _updateError = std::move(error); }
     void SetLoadError(ConsentError error) { _loadError = std::move(error); }
     void SetShowError(ConsentError error) { _showError = std::move(error); }
-    // Dismissing the form gives this status (the player's choice); default Obtained.
+    // Dismissing the form gives this status; default Obtained.
     void SetStatusAfterDismiss(ConsentStatus status) { _statusAfterDismiss = status; }
+    // ... and this choice; default: the choice stays as it is.
+    void SetChoiceAfterDismiss(ConsentChoice choice) { _choiceAfterDismiss = choice; }
     // A shown form stays open until DismissForm().
     void SetHoldShow(bool isHold) { _isHoldShow = isHold; }
     bool DismissForm();
@@ -72,6 +81,8 @@ private:
 
     ConsentStatus _status = ConsentStatus::Unknown;
     ConsentStatus _statusAfterDismiss = ConsentStatus::Obtained;
+    ConsentChoice _choice = ConsentChoice::None;
+    std::optional<ConsentChoice> _choiceAfterDismiss;
     bool _isFormAvailable = false;
     ConsentError _updateError;
     ConsentError _loadError;

@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "services/GDPR.h"
 #include "services/MyAdsManager.h"
 #include "services/ServicesConfig.h"
 
@@ -261,6 +262,7 @@ void AnalyticsManager::Reset() {
     _isFetched = false;
     _isSaved = false;
     _isInitialized = false;
+    _hasConsent = false;
 }
 
 IDataRemoteConfig& AnalyticsManager::RemoteConfigHook() {
@@ -329,11 +331,16 @@ void AnalyticsManager::Initialize() {
     // The screen is read here, on the main thread; the answer only sends it.
     const std::string device = MyUtilities::IsTablet() ? "Android_Tablet" : "Android_Phone";
     platform::AnalyticsService* service = &Service();
+    // The player's stored consent answer decides whether anything is collected.
+    SetCollectionConsent(GDPR::HasConsent());
     service->CheckAndFixDependencies([service, dispatcher, device](platform::AnalyticsDependencyStatus status) {
         // Worker thread.
         if (status != platform::AnalyticsDependencyStatus::Available) return;
-        _isInitialized = true;
-        service->SetAnalyticsCollectionEnabled(true);
+        {
+            std::lock_guard<std::mutex> lock(_collectionMutex);
+            _isInitialized = true;
+            service->SetAnalyticsCollectionEnabled(_hasConsent.load());
+        }
         service->FetchAsync(0.0, [dispatcher] { dispatcher->Post([] { _OnFetchRemoteConfigComplete(); }); });
         LogInstallerName(service->InstallerPackageName());
         SetDeviceByOS(device);
@@ -493,13 +500,19 @@ QM_COMMON_GETTER(GetRemoteConfigDefeatStreakExtraSecond4, defeat_streak_extra_se
 // ---- the two primitives ------------------------------------------------------------
 
 void AnalyticsManager::_LogEvent(const std::string& key) {
-    if (!_isInitialized.load()) return;
+    if (!_isInitialized.load() || !_hasConsent.load()) return;
     Service().LogEvent(key);
 }
 
 void AnalyticsManager::_SetUserProperty(const std::string& key, const std::string& value) {
-    if (!_isInitialized.load()) return;
+    if (!_isInitialized.load() || !_hasConsent.load()) return;
     Service().SetUserProperty(key, value);
+}
+
+void AnalyticsManager::SetCollectionConsent(bool isGranted) {
+    std::lock_guard<std::mutex> lock(_collectionMutex);
+    _hasConsent = isGranted;
+    if (_isInitialized.load()) Service().SetAnalyticsCollectionEnabled(isGranted);
 }
 
 // ---- user properties -------------------------------------------------------------------

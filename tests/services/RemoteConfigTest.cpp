@@ -244,7 +244,7 @@ TEST_F(RemoteConfig, UntieredUnitIdsArePushedToTheAdsManagerOutsideTestMode) {
 }
 
 TEST_F(RemoteConfig, InTestModeThePushedIdsAreNotStored) {
-    MyAdsManager::Instance()->Initialize(nullptr);  // test mode by default
+    MyAdsManager::Instance()->Initialize(true, nullptr);
     Fetch(With(Without(kAndroid, "rewarded_id"), "\"rewarded_id\": \"r-pushed\""), kCommon);
     AnalyticsManager::CheckAndSaveRemoteConfig();
     EXPECT_EQ(Prefs().GetString(MyAdsManager::KEY_REWARDED_AD_ID), ServicesConfig::Current().TestRewardedId);
