@@ -111,7 +111,7 @@ bool FreeGiftPopup::OnUGUIVisible() {
         sequence->SetTarget(t);
     }
     ProfileManager& p = ProfileManager::Instance();
-    const std::int32_t delay = AnalyticsManager::GetRemoteConfigFreeGiftSecond() * 1000;
+    const std::int64_t delay = AnalyticsManager::GetRemoteConfigFreeGiftMillisecond();
     p.SetFreeGiftTimestamp(MyLocalTime::CurrentUnixTime() + delay);
     p.SetFreeGiftQuantity(p.FreeGiftQuantity() + 1);
     return true;

@@ -301,7 +301,7 @@ void LuckywheelPopup::_OnWheelStopped(int rotate) {
     SetActive(_gameObjectWinSlot.Get(), true);
 
     profile.SetItem(_rewardType, profile.GetItem(_rewardType) + _rewardQuantity);
-    const std::int32_t delay = AnalyticsManager::GetRemoteConfigFreeGiftSecond() * 1000;
+    const std::int64_t delay = AnalyticsManager::GetRemoteConfigFreeGiftMillisecond();
     profile.SetFreeGiftTimestamp(MyLocalTime::CurrentUnixTime() + delay);
     profile.SetFreeGiftQuantity(profile.FreeGiftQuantity() + 1);
 

@@ -276,7 +276,7 @@ void MainMenuScene::_UpdateFreeGift() {
     ProfileManager& profile = ProfileManager::Instance();
     const std::int64_t now = MyLocalTime::CurrentUnixTime();
     if (profile.FreeGiftTimestamp() == 0) {
-        const std::int32_t delay = AnalyticsManager::GetRemoteConfigFreeGiftFirstSecond() * 1000;
+        const std::int64_t delay = AnalyticsManager::GetRemoteConfigFreeGiftFirstMillisecond();
         profile.SetFreeGiftTimestamp(now + delay);
     }
     const std::int64_t timestamp = profile.FreeGiftTimestamp();

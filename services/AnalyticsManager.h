@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,9 @@ public:
 
     AnalyticsManager() = delete;
 
+    // The longest remote or cached text value accepted (unit ids are far shorter).
+    static constexpr std::size_t MAX_REMOTE_TEXT_LENGTH = 256;
+
     // ---- wiring ----
     // The outside service (none: the process-wide LocalAnalyticsService).
     static void SetService(platform::AnalyticsService* service);
@@ -119,6 +123,9 @@ public:
 
     static std::int32_t GetRemoteConfigFreeGiftFirstSecond();
     static std::int32_t GetRemoteConfigFreeGiftSecond();
+    // The two gift waits in milliseconds, computed in 64 bits.
+    static std::int64_t GetRemoteConfigFreeGiftFirstMillisecond();
+    static std::int64_t GetRemoteConfigFreeGiftMillisecond();
     static std::int32_t GetRemoteConfigAddTimeSecond();
     static std::int32_t GetRemoteConfigAddTimeStarPercent();
     static std::int32_t GetRemoteConfigBombSecondPercent();

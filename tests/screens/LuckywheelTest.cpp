@@ -136,4 +136,18 @@ TEST_F(LuckywheelTest, CollectMorePaysOncePerSpin) {
     EXPECT_EQ(Profile().GetItem(type), more);
 }
 
+// The longest accepted gift wait (30 days) is past 32-bit milliseconds.
+class LuckywheelMonthWaitTest : public LuckywheelTest {
+protected:
+    void PrepareProfile() override { engine->Preferences().SetInt("gift_second", 2'592'000); }
+};
+
+TEST_F(LuckywheelMonthWaitTest, TheNextGiftIsAMonthAway) {
+    LuckywheelPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    popup->_OnClickSpin(click);
+    engine->RunFrames(60 * 5 + 5);
+    EXPECT_NEAR(static_cast<double>(Profile().FreeGiftTimestamp() - MyLocalTime::CurrentUnixTime()), 2.592e9, 200.0);
+}
+
 }  // namespace
