@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/ServiceFiles.h"
+
 namespace platform {
 
 int CloudKeyValueStore::AddSyncListener(SyncListener listener) {
@@ -52,5 +57,68 @@ bool LocalCloudKeyValueStore::GetBool(std::string_view key) const { return GetLo
 void LocalCloudKeyValueStore::SetBool(std::string_view key, bool value) { SetLong(key, value ? 1 : 0); }
 
 bool LocalCloudKeyValueStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+// ---- FileCloudKeyValueStore -------------------------------------------------------
+
+FileCloudKeyValueStore::FileCloudKeyValueStore(std::string directory) : _directory(std::move(directory)) { _Load(); }
+
+void FileCloudKeyValueStore::_Load() {
+    bool isDamaged = false;
+    const auto bytes = ServiceFiles::Read(FilePath(), MAX_FILE_BYTES, &isDamaged);
+    if (!bytes && !isDamaged) return;  // never written: an empty cloud
+    std::map<std::string, std::int64_t, std::less<>> values;
+    if (bytes) {
+        const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
+        const bool isShaped = doc.is_object() && doc.value("kind", std::string()) == "cloud" && doc.contains("values") &&
+                              doc.at("values").is_object();
+        isDamaged = !isShaped;
+        if (isShaped) {
+            for (const auto& [key, value] : doc.at("values").items()) {
+                if (!value.is_number_integer()) {
+                    isDamaged = true;
+                    break;
+                }
+                values[key] = value.get<std::int64_t>();
+            }
+        }
+    }
+    if (isDamaged) {
+        const std::string aside = ServiceFiles::KeepAside(FilePath());
+        Log::Error("[CloudKeyValueStore] Load(): The cloud copy \"" + FilePath() + "\" is damaged; it was kept as \"" +
+                   aside + "\" and the cloud starts empty.");
+        return;
+    }
+    _values = std::move(values);
+}
+
+bool FileCloudKeyValueStore::Flush() {
+    if (!_isDirty) return true;
+    nlohmann::json values = nlohmann::json::object();
+    for (const auto& [key, value] : _values) values[key] = value;
+    const nlohmann::json doc = {{"kind", "cloud"}, {"values", values}};
+    if (!ServiceFiles::WriteAtomically(FilePath(), doc.dump(1) + "\n")) return false;
+    _isDirty = false;
+    return true;
+}
+
+void FileCloudKeyValueStore::Synchronize() { RaiseSyncCompleted(Flush()); }
+
+std::int64_t FileCloudKeyValueStore::GetLong(std::string_view key) const {
+    const auto it = _values.find(key);
+    return it == _values.end() ? 0 : it->second;
+}
+
+void FileCloudKeyValueStore::SetLong(std::string_view key, std::int64_t value) {
+    const auto it = _values.find(key);
+    if (it != _values.end() && it->second == value) return;
+    _values.insert_or_assign(std::string(key), value);
+    _isDirty = true;
+}
+
+bool FileCloudKeyValueStore::GetBool(std::string_view key) const { return GetLong(key) != 0; }
+
+void FileCloudKeyValueStore::SetBool(std::string_view key, bool value) { SetLong(key, value ? 1 : 0); }
+
+bool FileCloudKeyValueStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
 }  // namespace platform

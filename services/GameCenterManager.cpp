@@ -101,6 +101,9 @@ IProfileChangeReporter& GameCenterManager::ProfileChangeHook() {
 void GameCenterManager::Initialize(Callback onAchievementCompleted, Callback onCloudSaveLoaded) {
     _onAchievementCompleted = std::move(onAchievementCompleted);
     _onCloudSaveLoaded = std::move(onCloudSaveLoaded);
+    // Until the profile has been reconciled with the cloud copy, nothing of
+    // this run (the restore from achievements included) overwrites that copy.
+    if (!_isCloudSaveLoaded || !_isAchievementLoaded) ProfileManager::Instance().HoldCloudWrites();
     platform::GamesService& service = Service();
     service.SetDebugLogEnabled(false);
     service.Activate();
