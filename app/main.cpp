@@ -1,8 +1,9 @@
 // The game's entry: makes the engine, starts the game (the splash screen with
 // its start-up steps, then the main menu) and runs the frame loop. The SDL2
 // window is used when a display is there (DISPLAY or WAYLAND_DISPLAY set) and
-// QM_HEADLESS is not set; otherwise the headless backend runs a fixed number
-// of frames, prints a summary line and exits.
+// QM_HEADLESS is not set, at the size QM_WINDOW asks for ("WxH") or else a
+// portrait size that fits the display; otherwise the headless backend runs a
+// fixed number of frames, prints a summary line and exits.
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -23,8 +24,23 @@ platform::EngineOptions GameOptions() {
     return options;
 }
 
+platform::SdlOptions WindowOptions() {
+    platform::SdlOptions options;
+    options.width = options.height = 0;  // fit the display
+    if (const char* asked = std::getenv("QM_WINDOW"); asked && *asked) {
+        if (auto size = platform::ParseWindowSize(asked)) {
+            options.width = size->width;
+            options.height = size->height;
+        } else {
+            platform::Log::Error(std::string("[App] main(): QM_WINDOW=\"") + asked +
+                                 "\" is not a size like 540x960; fitting the window to the display.");
+        }
+    }
+    return options;
+}
+
 int RunWindow() {
-    platform::SdlOptions sdlOptions;
+    platform::SdlOptions sdlOptions = WindowOptions();
     auto backend = std::make_unique<platform::SdlBackend>(sdlOptions);
     if (!backend->Ok()) {
         platform::Log::Error("[App] main(): the window could not open; running headless.");
@@ -34,6 +50,7 @@ int RunWindow() {
     platform::EngineOptions options = GameOptions();
     options.backend = std::move(backend);
     platform::Engine engine(std::move(options));
+    engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
     GameBoot::InstallSingletons(engine);
     GameBoot::Start(engine);
     while (!engine.GetBackend().QuitRequested()) engine.Step();
@@ -43,6 +60,7 @@ int RunWindow() {
 int RunHeadless() {
     platform::Engine engine(GameOptions());
     engine.Headless()->SetScreenSize(1080, 1920);
+    engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
     GameBoot::InstallSingletons(engine);
     GameBoot::Start(engine);
     constexpr int kFrames = 300;

@@ -331,8 +331,12 @@ bool GameBoardModel::Restore(const LevelModel& levelModel, const std::vector<std
 }
 
 bool GameBoardModel::Load(const LevelModel& levelModel, const GameSaveModel& gameSaveModel) {
-    return Restore(levelModel, gameSaveModel.PieceIdsExcludeBlock, gameSaveModel.Blocks, gameSaveModel.BombRow,
-                   gameSaveModel.BombCol, gameSaveModel.BombRemainingTime);
+    if (!Restore(levelModel, gameSaveModel.PieceIdsExcludeBlock, gameSaveModel.Blocks, gameSaveModel.BombRow,
+                 gameSaveModel.BombCol, gameSaveModel.BombRemainingTime))
+        return false;
+    // The resumed player must have a move, as after every rule move.
+    if (IsHasAvailablePair()) ReshuffleIfStuck();
+    return true;
 }
 
 void GameBoardModel::WriteSave(GameSaveModel& gameSaveModel) const {

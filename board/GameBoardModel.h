@@ -110,11 +110,12 @@ public:
     bool Create(const LevelModel& levelModel);
     // Rebuilds the board of a saved game. A save that does not fit the level
     // (sizes, ragged rows, ids out of range) is refused with a logged error,
-    // leaving an empty board; the caller starts a new game instead.
+    // leaving an empty board; the caller starts a new game instead. A board on
+    // which no pair joins is reshuffled, so the resumed player has a move.
     bool Load(const LevelModel& levelModel, const GameSaveModel& gameSaveModel);
     // The same from the saved game's parts: the id grid by [row][col], the
     // block grid (none without blocks) and the bomb cell (-1 for none) with
-    // its seconds left.
+    // its seconds left. Draws nothing and reshuffles nothing.
     bool Restore(const LevelModel& levelModel, const std::vector<std::vector<int>>& pieceIdsExcludeBlock,
                  const std::optional<BoolGrid>& blocks, int bombRow, int bombCol, int bombRemainingTime);
     // Writes the board's grids and bomb cell into the saved game; with no

@@ -10,6 +10,7 @@
 #include "foundation/MyCSV.h"
 #include "foundation/MyCompileFlag.h"
 #include "foundation/MyLocalizationHook.h"
+#include "foundation/MyUtilitiesScene.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -212,14 +213,26 @@ void MyLocalizationManagerBase::_LoadLocalization() {
     std::optional<std::string> text = MyContentSource::ReadTableText(
         kClass, "_LoadLocalization", static_cast<int>(cfg.Location), cfg.PersistentPath, cfg.ResourcesPath,
         cfg.TextAsset);
-    bool hasHeader = false;
-    if (text) {
-        auto rows = MyCSV::DeserializeByRow(*text, false, ',', '"', "\\n");
-        if (!rows.empty() && !rows.front().empty()) {
-            _dictionary = MyCSV::DeserializeByRowAndRowName(*text, false, ',', '"', "\\n");
-            _languageKeys = std::vector<std::string>(rows.front().begin() + 1, rows.front().end());
-            hasHeader = true;
-        }
+    auto parse = [this](const std::string& table) {
+        auto rows = MyCSV::DeserializeByRow(table, false, ',', '"', "\\n");
+        // A first line that is blank holds no header.
+        if (rows.empty() || rows.front().empty() || (rows.front().size() == 1 && rows.front()[0].empty()))
+            return false;
+        _dictionary = MyCSV::DeserializeByRowAndRowName(table, false, ',', '"', "\\n");
+        _languageKeys = std::vector<std::string>(rows.front().begin() + 1, rows.front().end());
+        return true;
+    };
+    bool hasHeader = text && parse(*text);
+    if (text && !hasHeader && cfg.Location == ELocation::Persistent) {
+        // A persistent table that holds nothing (an empty or cut-off download)
+        // must not hide the built-in one.
+        platform::Log::Error("[" + kClass + "] _LoadLocalization(): The file \"" +
+                             MyUtilities::PersistentDataPath() + cfg.PersistentPath +
+                             "\" holds no table; reading \"" + cfg.ResourcesPath + "\".");
+        text = MyContentSource::ReadTableText(kClass, "_LoadLocalization",
+                                              static_cast<int>(ELocation::Resources), cfg.PersistentPath,
+                                              cfg.ResourcesPath, cfg.TextAsset);
+        hasHeader = text && parse(*text);
     }
     if (!hasHeader) {
         if (text)
@@ -313,8 +326,7 @@ std::string MyLocalizationManagerBase::LocalizeKeys(const std::string& input, co
     for (std::string piece : pieces) {
         std::size_t p = prefixLoc.empty() ? std::string::npos : piece.find(prefixLoc);
         if (p != std::string::npos) {
-            // The marker is five characters long.
-            piece.erase(p, std::min<std::size_t>(5, piece.size() - p));
+            piece.erase(p, prefixLoc.size());
             std::string key;
             std::size_t q = piece.find("</color>");
             if (q != std::string::npos && q > 0 && q >= p) {

@@ -579,7 +579,7 @@ int LevelGenerator::_AddBlockLeftLine(BoolGrid& grid, int v, int offsetRow, int 
     const int o = offsetRow + v % 3 + R / 4;
     int height = o <= 0 ? 2 : std::min(R - 2, o + 1);
     if (height % 2 != 0) ++height;
-    int start = _random.Range(0, R - height - 1);
+    int start = _random.Range(0, R - height);  // from 0 to R - height - 1, both ends included
     if (v % 4 <= 1 && R % 2 == 0) start = (R - height) / 2;
     const int inset = Mod(v, C / 3);
     const int firstCol = isRight ? C - 1 - inset - numCol + 1 : inset + 1;
@@ -594,7 +594,7 @@ int LevelGenerator::_AddBlockBotLine(BoolGrid& grid, int v, int offsetCol, int n
     const int o = offsetCol + C / 2 - v % 2;
     int width = o <= 1 ? 2 : std::min(C - 2, o);
     if (width % 2 != 0) ++width;
-    int start = _random.Range(0, C - width - 1);
+    int start = _random.Range(0, C - width);  // from 0 to C - width - 1, both ends included
     if (v % 4 <= 1 && C % 2 == 0) start = (C - width) / 2;
     int firstRow = 0;
     if (isTop) {

@@ -254,6 +254,15 @@ void ProfileManager::SetFreeGiftTimestamp(std::int64_t timestamp) {
     _Cloud("FreeGiftTimestamp", timestamp);
 }
 
+void ProfileManager::SetFreeGiftAfterSeconds(std::int64_t nowUnixTime, std::int64_t seconds) {
+    const std::int64_t wait = std::clamp<std::int64_t>(seconds, 0, MAX_FREE_GIFT_SECOND);
+    if (wait != seconds)
+        MyLogger::Error(CLASS_NAME, "SetFreeGiftAfterSeconds",
+                        "a gift wait of " + std::to_string(seconds) + " s is out of range; " + std::to_string(wait) +
+                            " s is used");
+    SetFreeGiftTimestamp(nowUnixTime + wait * 1000);
+}
+
 int ProfileManager::OfferRating() const { return _GetPlain("OfferRating", 0); }
 void ProfileManager::SetOfferRating(int stage) {
     _SetPlain("OfferRating", stage);

@@ -40,6 +40,8 @@ class ProfileManager {
 public:
     static constexpr int MAX_STAR = 999999;
     static constexpr int MAX_ITEM = 99;
+    // The longest wait for a free gift that a remote value may ask for: 30 days.
+    static constexpr std::int64_t MAX_FREE_GIFT_SECOND = 30LL * 24 * 3600;
 
     explicit ProfileManager(ProfileManagerContext context);
     ProfileManager(const ProfileManager&) = delete;
@@ -115,6 +117,10 @@ public:
     void SetFreeGiftQuantity(int quantity);
     std::int64_t FreeGiftTimestamp() const;
     void SetFreeGiftTimestamp(std::int64_t timestamp);
+    // The next free gift `seconds` after `nowUnixTime` (milliseconds), reckoned
+    // in 64 bits; a wait below 0 or above MAX_FREE_GIFT_SECOND is logged and
+    // clamped into that range.
+    void SetFreeGiftAfterSeconds(std::int64_t nowUnixTime, std::int64_t seconds);
     int OfferRating() const;
     void SetOfferRating(int stage);
 

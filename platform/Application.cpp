@@ -62,7 +62,7 @@ int Application::LanguageFromLocale(const std::string& locale) {
         {"fi", L::Finnish},   {"fr", L::French},     {"de", L::German},     {"el", L::Greek},
         {"he", L::Hebrew},    {"iw", L::Hebrew},     {"hu", L::Hungarian},  {"is", L::Icelandic},
         {"id", L::Indonesian}, {"in", L::Indonesian}, {"it", L::Italian},   {"ja", L::Japanese},
-        {"ko", L::Korean},    {"lv", L::Latvian},    {"lt", L::Lithuanian}, {"nb", L::Norwegian},
+        {"ko", L::Korean},    {"hi", L::Hindi},    {"lv", L::Latvian},    {"lt", L::Lithuanian}, {"nb", L::Norwegian},
         {"nn", L::Norwegian}, {"no", L::Norwegian},  {"pl", L::Polish},     {"pt", L::Portuguese},
         {"ro", L::Romanian},  {"ru", L::Russian},    {"sr", L::SerboCroatian}, {"hr", L::SerboCroatian},
         {"sh", L::SerboCroatian}, {"sk", L::Slovak}, {"sl", L::Slovenian},  {"es", L::Spanish},
@@ -118,9 +118,16 @@ bool Application::OpenURL(const std::string& url) {
 }
 
 int Application::LanguageFromEnvironment() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(name);
-        if (v && *v) return LanguageFromLocale(v);
+        if (!v || !*v) continue;
+        std::string locale(v);
+        // LANGUAGE is a priority list ("ru:en"): its first entry counts.
+        locale = locale.substr(0, locale.find(':'));
+        if (locale.empty()) continue;
+        std::string bare = locale.substr(0, locale.find_first_of(".@"));
+        if (bare == "C" || bare == "POSIX") return static_cast<int>(platform::SystemLanguage::English);
+        return LanguageFromLocale(locale);
     }
     return static_cast<int>(platform::SystemLanguage::English);
 }

@@ -24,7 +24,8 @@ public:
     static std::string Model();
 };
 
-// The engine's numbering of system languages (0 Afrikaans ... 10 English ... 41 ChineseTraditional, 42 Unknown).
+// The engine's numbering of system languages (0 Afrikaans ... 10 English ... 41 ChineseTraditional, 42 Unknown,
+// 43 Hindi).
 enum class SystemLanguage {
     Afrikaans = 0, Arabic = 1, Basque = 2, Belarusian = 3, Bulgarian = 4, Catalan = 5, Chinese = 6, Czech = 7,
     Danish = 8, Dutch = 9, English = 10, Estonian = 11, Faroese = 12, Finnish = 13, French = 14, German = 15,
@@ -32,6 +33,7 @@ enum class SystemLanguage {
     Korean = 23, Latvian = 24, Lithuanian = 25, Norwegian = 26, Polish = 27, Portuguese = 28, Romanian = 29,
     Russian = 30, SerboCroatian = 31, Slovak = 32, Slovenian = 33, Spanish = 34, Swedish = 35, Thai = 36,
     Turkish = 37, Ukrainian = 38, Vietnamese = 39, ChineseSimplified = 40, ChineseTraditional = 41, Unknown = 42,
+    Hindi = 43,
 };
 
 class Application {
@@ -56,7 +58,9 @@ public:
     static void AllowUrlPrefix(const std::string& prefix);
     static void ClearAllowedUrlPrefixes();
 
-    // The language of the LC_ALL / LC_MESSAGES / LANG environment (desktop backends).
+    // The desktop's language: the first non-empty one of LANGUAGE (its first
+    // entry), LC_ALL, LC_MESSAGES and LANG; "C" and "POSIX" and nothing at all
+    // mean English. The game's start hands it to the backend as the system language.
     static int LanguageFromEnvironment();
     // Hands an address to the desktop's opener (xdg-open) as one argument of a
     // spawned process, never through a shell. For window backends; call OpenURL instead.

@@ -89,10 +89,34 @@ Camera* Canvas::EffectiveCamera() const {
     return root->worldCamera.Get();
 }
 
-void Canvas::UpdateRootPlacement() {
-    if (!IsRootCanvas()) return;
+void Canvas::OnRectTransformDimensionsChange() {
+    // Attached under another canvas: the rectangle is the layout's again at once,
+    // before anyone reads positions from it.
+    if (drivesRect_ && !IsRootCanvas()) RestoreOwnPlacement();
+}
+
+void Canvas::RestoreOwnPlacement() {
+    drivesRect_ = false;
     RectTransform* rt = GetRectTransform(this);
     if (!rt) return;
+    rt->SetAnchors(own_.anchorMin, own_.anchorMax);
+    rt->SetPivot(own_.pivot);
+    rt->SetSizeDelta(own_.sizeDelta);
+    rt->SetAnchoredPosition3D(own_.anchoredPosition);
+    rt->SetLocalScale(own_.localScale);
+}
+
+void Canvas::UpdateRootPlacement() {
+    if (!IsRootCanvas()) {
+        if (drivesRect_) RestoreOwnPlacement();
+        return;
+    }
+    RectTransform* rt = GetRectTransform(this);
+    if (!rt) return;
+    if (!drivesRect_) {
+        own_ = {rt->AnchorMin(), rt->AnchorMax(), rt->Pivot(), rt->SizeDelta(), rt->AnchoredPosition3D(), rt->LocalScale()};
+        drivesRect_ = true;
+    }
     if (auto* scaler = GetGameObject()->GetComponent<CanvasScaler>(); scaler && scaler->Enabled()) scaler->Handle();
     Vector2 screen = UISystem::Current().ScreenSize();
     float s = scaleFactor_;
@@ -152,6 +176,9 @@ float CanvasScaler::ComputeScale(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
     if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f))
         return 1.0f;
+    float sw = screen.x / referenceResolution.x, sh = screen.y / referenceResolution.y;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(sw, sh);
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(sw, sh);
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     float lw = std::log2(screen.x / referenceResolution.x);
     float lh = std::log2(screen.y / referenceResolution.y);
@@ -170,6 +197,10 @@ void CanvasScaler::Deserialize(const nlohmann::json& f, TemplateContext&) {
     uiScaleMode = mode == "ScaleWithScreenSize" ? ScaleMode::ScaleWithScreenSize : ScaleMode::ConstantPixelSize;
     scaleFactor = json::Field(f, "scaleFactor", scaleFactor);
     referenceResolution = json::Field(f, "referenceResolution", referenceResolution);
+    std::string match = json::Field(f, "screenMatchMode", std::string("MatchWidthOrHeight"));
+    screenMatchMode = match == "Expand"   ? ScreenMatchMode::Expand
+                      : match == "Shrink" ? ScreenMatchMode::Shrink
+                                          : ScreenMatchMode::MatchWidthOrHeight;
     matchWidthOrHeight = json::Field(f, "matchWidthOrHeight", matchWidthOrHeight);
 }
 

@@ -44,7 +44,11 @@ public:
     void Deserialize(const nlohmann::json& fields, TemplateContext& ctx) override;
 };
 
-class Canvas : public Component {
+// A root canvas drives its rectangle (screen size, scale, centre); the values
+// it had before are kept and given back when the canvas is moved under
+// another canvas, so that a layout made at the root (a template instantiated
+// without a parent, then attached) keeps its own anchors, size and scale.
+class Canvas : public Component, public RectDimensionsListener {
     QM_COMPONENT(Canvas)
 
 public:
@@ -70,7 +74,9 @@ public:
     Camera* EffectiveCamera() const;
 
     // Places a root canvas over the screen: size = screen / scale factor.
+    // A nested canvas that was placed as a root gets its own placement back.
     void UpdateRootPlacement();
+    void OnRectTransformDimensionsChange() override;
 
     // Screen point (pixels) to the canvas's world space and back.
     Vector3 ScreenToWorld(Vector2 screen) const;
@@ -87,7 +93,16 @@ protected:
     void OnEnable() override;
 
 private:
+    void RestoreOwnPlacement();
+
     float scaleFactor_ = 1.0f;
+    // The rectangle's own values while the canvas drives it as a root.
+    struct OwnPlacement {
+        Vector2 anchorMin, anchorMax, pivot, sizeDelta;
+        Vector3 anchoredPosition, localScale;
+    };
+    bool drivesRect_ = false;
+    OwnPlacement own_{};
 };
 
 class CanvasScaler : public Component {
@@ -95,10 +110,16 @@ class CanvasScaler : public Component {
 
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    // How ScaleWithScreenSize meets a screen of another shape than the reference:
+    // MatchWidthOrHeight blends the two by `matchWidthOrHeight`; Expand takes the
+    // smaller scale, so the reference area always lies wholly inside the canvas
+    // (the canvas grows on the other axis); Shrink takes the larger one.
+    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     float scaleFactor = 1.0f;  // ConstantPixelSize
     Vector2 referenceResolution{800.0f, 600.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // 0: width counts, 1: height counts; the scale is
     // 2^lerp(log2(screenW/refW), log2(screenH/refH), match).
     float matchWidthOrHeight = 0.0f;

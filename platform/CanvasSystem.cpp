@@ -64,6 +64,7 @@ void RegisterUIComponents() {
     r.Ensure<VerticalLayoutGroup>("VerticalLayoutGroup");
     r.Ensure<GridLayoutGroup>("GridLayoutGroup");
     r.Ensure<ContentSizeFitter>("ContentSizeFitter");
+    r.Ensure<AspectRatioFitter>("AspectRatioFitter");
     r.Ensure<Button>("Button");
     r.Ensure<ScrollRect>("ScrollRect");
     r.Ensure<Dropdown>("Dropdown");
@@ -136,7 +137,7 @@ void UISystem::OnRender() {
 
 void UISystem::UpdateCanvases() {
     for (Canvas* c : engine_.FindAll<Canvas>())
-        if (c->Enabled() && c->IsRootCanvas()) c->UpdateRootPlacement();
+        if (c->Enabled()) c->UpdateRootPlacement();
     RunLayoutPass();
 }
 

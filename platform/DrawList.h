@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class Graphic;
 class Material;
 
 enum class DrawKind { Quad, Mesh, Text };
@@ -35,6 +36,10 @@ struct DrawCommand {
     Color color = Color::White();  // the graphic's colour with its group alpha
     std::string text;  // the label's text (Text commands)
     std::string effect;  // name of the material effect applied ("" for none)
+    // The graphic that emitted the command (none for world drawers such as
+    // trails); valid while the frame's objects live. For inspection: layout
+    // checks map what was drawn back to the UI tree.
+    const Graphic* source = nullptr;
 
     // Bounding box of the vertices (screen pixels).
     Rect Bounds() const;

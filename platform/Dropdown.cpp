@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/ScrollRect.h"
 #include "platform/Template.h"
 #include "platform/Text.h"
 
@@ -66,19 +68,55 @@ GameObject* FindNamed(GameObject* go, const std::string& name) {
         if (GameObject* f = FindNamed(t->GetGameObject(), name)) return f;
     return nullptr;
 }
+
+// Lowest and highest world y of a rectangle.
+struct Span {
+    float bottom = 0, top = 0;
+};
+Span WorldSpan(const RectTransform* rt) {
+    Vector3 c[4];
+    rt->GetWorldCorners(c);
+    return {std::min({c[0].y, c[1].y, c[2].y, c[3].y}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+}
+
+// Moves a rectangle up by a world distance.
+void MoveUp(RectTransform* rt, float world) {
+    const float scale = rt->Parent() ? rt->Parent()->LossyScale().y : 1.0f;
+    if (scale <= 0.0f) return;
+    Vector2 p = rt->AnchoredPosition();
+    rt->SetAnchoredPosition({p.x, p.y + world / scale});
+}
+
+int SortingOrderUnder(const GameObject* go) {
+    const Canvas* canvas = go->GetComponentInParent<Canvas>(true);
+    return canvas ? canvas->EffectiveSortingOrder() : 0;
+}
+
+// Draws the object above its canvas's others: a nested canvas with its own sorting order.
+void SortAbove(GameObject* go, int order) {
+    Canvas* canvas = go->GetComponent<Canvas>();
+    if (!canvas) canvas = go->AddComponent<Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = order;
+}
 }  // namespace
 
 GameObject* Dropdown::CreateDropdownList(GameObject* templateObject) {
+    const int order = SortingOrderUnder(GetGameObject()) + 2;
     GameObject* list = Instantiate(templateObject, GetTransform());
     list->SetName("Dropdown List");
+    SortAbove(list, order);
     GameObject* item = FindNamed(list, "Item");
     if (item) {
         Transform* parent = item->GetTransform()->Parent();
+        std::vector<GameObject*> rows;
         for (std::size_t i = 0; i < options_.size(); ++i) {
             GameObject* copy = i == 0 ? item : Instantiate(item, parent);
+            rows.push_back(copy);
             copy->SetName("Item " + std::to_string(i) + ": " + options_[i].text);
             copy->SetActive(true);
             if (Text* t = copy->GetComponentInChildren<Text>(true)) t->SetText(options_[i].text);
+            if (GameObject* mark = FindNamed(copy, "Item Checkmark")) mark->SetActive(static_cast<int>(i) == value_);
             Button* b = copy->GetComponent<Button>();
             if (!b) b = copy->AddComponent<Button>();
             Handle<Dropdown> self(this);
@@ -91,13 +129,108 @@ GameObject* Dropdown::CreateDropdownList(GameObject* templateObject) {
             });
         }
         if (options_.empty()) item->SetActive(false);
+        LayOutRows(list, item, rows);
     }
     list->SetActive(true);
+    KeepOnScreen(list);
     return list;
 }
 
+void Dropdown::LayOutRows(GameObject* list, GameObject* item, const std::vector<GameObject*>& rows) {
+    RectTransform* itemRect = GetRectTransform(item);
+    Transform* parent = item->GetTransform()->Parent();
+    RectTransform* content = parent ? GetRectTransform(parent->GetGameObject()) : nullptr;
+    RectTransform* listRect = GetRectTransform(list);
+    if (!itemRect || !content || !listRect) return;
+    // The template's item gives the row: its height, its width and its inset
+    // from the content's top and centre.
+    const Rect cell = itemRect->GetRect();
+    const Rect area = content->GetRect();
+    const Vector3 at = itemRect->LocalPosition();
+    const float rowHeight = cell.height;
+    if (rowHeight <= 0.0f) return;
+    const float inset = std::max(0.0f, area.yMax() - (at.y + cell.yMax()));
+    const float centre = at.x + cell.center().x - area.center().x;
+    const float widthDelta = cell.width - area.width;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        RectTransform* rt = GetRectTransform(rows[row]);
+        if (!rt) continue;
+        rt->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f});
+        rt->SetPivot({0.5f, 1.0f});
+        rt->SetSizeDelta({widthDelta, rowHeight});
+        rt->SetAnchoredPosition({centre, -inset - rowHeight * static_cast<float>(row)});
+    }
+    const float total = rowHeight * static_cast<float>(rows.size()) + 2.0f * inset;
+
+    ScrollRect* scroll = list->GetComponentInChildren<ScrollRect>(true);
+    if (scroll && scroll->content.Get() == content) {
+        RectTransform* view = scroll->viewport.Get() ? scroll->viewport.Get() : GetRectTransform(scroll->GetGameObject());
+        const float viewHeight = view ? view->GetRect().height : area.height;
+        content->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, total);
+        if (total < viewHeight)  // fewer rows than room: the list shrinks to them
+            listRect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
+                                                listRect->GetRect().height - (viewHeight - total));
+        const float range = total - std::min(viewHeight, total);
+        if (range > 0.0f) {
+            const float fromTop = std::min(range, rowHeight * static_cast<float>(std::max(0, value_)));
+            scroll->SetVerticalNormalizedPosition(1.0f - fromTop / range);
+        }
+    } else if (content == listRect) {
+        listRect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, total);
+    }
+}
+
+void Dropdown::KeepOnScreen(GameObject* list) {
+    RectTransform* listRect = GetRectTransform(list);
+    RectTransform* own = GetRectTransform(GetGameObject());
+    const Canvas* canvas = GetGameObject()->GetComponentInParent<Canvas>(true);
+    RectTransform* screen = canvas ? GetRectTransform(canvas->RootCanvas()->GetGameObject()) : nullptr;
+    if (!listRect || !own || !screen) return;
+    const Span bounds = WorldSpan(screen);
+    const Span field = WorldSpan(own);
+    Span shown = WorldSpan(listRect);
+    if (shown.bottom >= bounds.bottom && shown.top <= bounds.top) return;
+    const bool below = shown.top <= field.bottom + 0.5f * (field.top - field.bottom);
+    const float gap = std::max(0.0f, below ? field.bottom - shown.top : shown.bottom - field.top);
+    const float roomBelow = field.bottom - gap - bounds.bottom;
+    const float roomAbove = bounds.top - (field.top + gap);
+    const float height = shown.top - shown.bottom;
+    // Below when it fits there, else above when it fits there, else on the roomier side, shortened.
+    const bool goBelow = height <= roomBelow || (height > roomAbove && roomBelow >= roomAbove);
+    const float room = goBelow ? roomBelow : roomAbove;
+    if (height > room && room > 0.0f) {
+        listRect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, listRect->GetRect().height * room / height);
+        shown = WorldSpan(listRect);
+    }
+    MoveUp(listRect, goBelow ? (field.bottom - gap) - shown.top : (field.top + gap) - shown.bottom);
+}
+
+GameObject* Dropdown::CreateBlocker() {
+    const Canvas* canvas = GetGameObject()->GetComponentInParent<Canvas>(true);
+    if (!canvas) return nullptr;
+    Canvas* root = canvas->RootCanvas();
+    GameObject* blocker = GameObject::Create<RectTransform>("Blocker", root->GetTransform());
+    blocker->SetLayer(GetGameObject()->Layer());
+    RectTransform* rt = GetRectTransform(blocker);
+    rt->SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    rt->SetSizeDelta({0.0f, 0.0f});
+    rt->SetAnchoredPosition({0.0f, 0.0f});
+    SortAbove(blocker, SortingOrderUnder(GetGameObject()) + 1);
+    Image* image = blocker->AddComponent<Image>();
+    image->SetColor(Color{0.0f, 0.0f, 0.0f, 0.0f});
+    Button* button = blocker->AddComponent<Button>();
+    button->transition = Selectable::Transition::None;
+    Handle<Dropdown> self(this);
+    button->OnClick().AddListener([self] {
+        if (Dropdown* d = self.Get()) d->Hide();
+    });
+    return blocker;
+}
+
 void Dropdown::DestroyDropdownList(GameObject* list) {
-    if (list) Destroy(list);
+    if (!list) return;
+    list->SetActive(false);
+    Destroy(list);
 }
 
 void Dropdown::Show() {
@@ -107,12 +240,19 @@ void Dropdown::Show() {
         Log::Error("[Dropdown] Show(): the dropdown " + Name() + " has no list template.");
         return;
     }
+    blocker_ = CreateBlocker();
     list_ = CreateDropdownList(tmpl->GetGameObject());
 }
 
 void Dropdown::Hide() {
     GameObject* list = list_.Get();
+    GameObject* blocker = blocker_.Get();
     list_.Reset();
+    blocker_.Reset();
+    if (blocker) {
+        blocker->SetActive(false);
+        Destroy(blocker);
+    }
     if (list) DestroyDropdownList(list);
 }
 

@@ -6,7 +6,16 @@
 // The template is an inactive object holding, somewhere below it, an object
 // named "Item" (a button, with a Text on it or below it): the open list is a
 // copy of the template placed under the dropdown, with one copy of the item
-// per option.
+// per option, one option per row from the top of the item's parent (the
+// list's content). When a scroll rectangle of the list holds that content,
+// the content grows to the rows and the list scrolls to the chosen row; a
+// list taller than its rows shrinks to them. An "Item Checkmark" object of an
+// item shows only on the chosen row.
+//
+// The open list draws over everything else of its root canvas (a nested
+// canvas sorting above it) and opens upwards when there is no room below;
+// under it a transparent blocker covers the screen, so that a tap beside
+// the list closes it and reaches nothing else.
 #pragma once
 
 #include <string>
@@ -48,6 +57,9 @@ public:
     UIEvent<int>& OnValueChanged() { return onValueChanged_; }
 
     bool IsExpanded() const { return static_cast<bool>(list_); }
+    // The open list and its blocker (nullptr while closed).
+    GameObject* List() const { return list_.Get(); }
+    GameObject* Blocker() const { return blocker_.Get(); }
     void Show();
     void Hide();
 
@@ -65,9 +77,13 @@ protected:
 
 private:
     void Set(int v, bool notify);
+    void LayOutRows(GameObject* list, GameObject* item, const std::vector<GameObject*>& rows);
+    void KeepOnScreen(GameObject* list);
+    GameObject* CreateBlocker();
     std::vector<OptionData> options_;
     int value_ = 0;
     Handle<GameObject> list_;
+    Handle<GameObject> blocker_;
     UIEvent<int> onValueChanged_;
 };
 

@@ -276,6 +276,7 @@ TextLayoutResult TextLayout::Render(const std::string& text, const TextSettings&
         auto fit = static_cast<std::size_t>(std::floor(st.extent.y / l.lineHeight + 1e-3f));
         shown = std::min(shown, std::max<std::size_t>(fit, 0));
     }
+    res.shownLineCount = static_cast<int>(shown);
     if (shown == 0) return res;
     float blockH = l.lineHeight * static_cast<float>(shown);
     int col = static_cast<int>(st.alignment) % 3;

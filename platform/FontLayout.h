@@ -47,6 +47,7 @@ struct TextLayoutResult {
     Rect placement;                      // texture's rectangle relative to the extent's top left (pixels, y down)
     Vector2 preferredSize;               // unwrapped width and the height of the laid-out lines
     int lineCount = 0;
+    int shownLineCount = 0;              // lines drawn (a truncating label leaves out those that do not fit)
 };
 
 class TextLayout {

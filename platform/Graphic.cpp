@@ -127,6 +127,7 @@ void Graphic::Emit(DrawList& list, const GraphicDrawContext& ctx) {
     DrawCommand cmd;
     cmd.kind = Kind();
     cmd.object = Name();
+    cmd.source = this;
     auto tex = MainTexture();
     cmd.texture = tex;
     Color mul = tint_;

@@ -332,6 +332,50 @@ void ContentSizeFitter::Deserialize(const nlohmann::json& f, TemplateContext&) {
     verticalFit = mode("verticalFit");
 }
 
+// ---- AspectRatioFitter ------------------------------------------------------
+
+void AspectRatioFitter::SetLayout(int axis) {
+    RectTransform* rt = GetRectTransform(this);
+    if (!rt || aspectMode == AspectMode::None || !(aspectRatio > 0.0f) || !std::isfinite(aspectRatio)) return;
+    Rect r = rt->GetRect();
+    switch (aspectMode) {
+        case AspectMode::WidthControlsHeight:
+            if (axis == 1) rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, r.width / aspectRatio);
+            return;
+        case AspectMode::HeightControlsWidth:
+            if (axis == 0) rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, r.height * aspectRatio);
+            return;
+        case AspectMode::FitInParent:
+        case AspectMode::EnvelopeParent: {
+            if (axis != 0) return;  // both sides at once
+            Rect parent = rt->ParentRect();
+            if (!(parent.width > 0.0f) || !(parent.height > 0.0f)) return;
+            bool parentWider = parent.width / parent.height > aspectRatio;
+            // Fit: the parent's narrower side decides; envelope: the wider one.
+            bool byHeight = (aspectMode == AspectMode::FitInParent) == parentWider;
+            Vector2 size = byHeight ? Vector2{parent.height * aspectRatio, parent.height}
+                                    : Vector2{parent.width, parent.width / aspectRatio};
+            if (rt->AnchorMin() != Vector2{0.5f, 0.5f} || rt->AnchorMax() != Vector2{0.5f, 0.5f})
+                rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+            if (rt->AnchoredPosition() != Vector2{}) rt->SetAnchoredPosition({});
+            rt->SetSizeDelta(size);
+            return;
+        }
+        case AspectMode::None: return;
+    }
+}
+
+void AspectRatioFitter::Deserialize(const nlohmann::json& f, TemplateContext&) {
+    if (!f.is_object()) return;
+    static const char* const kModes[] = {"None", "WidthControlsHeight", "HeightControlsWidth", "FitInParent",
+                                         "EnvelopeParent"};
+    std::string m = json::Field(f, "aspectMode", std::string("None"));
+    aspectMode = AspectMode::None;
+    for (int i = 0; i < 5; ++i)
+        if (m == kModes[i]) aspectMode = static_cast<AspectMode>(i);
+    aspectRatio = json::Field(f, "aspectRatio", aspectRatio);
+}
+
 // ---- Pass -----------------------------------------------------------------
 
 namespace {

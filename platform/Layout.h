@@ -1,6 +1,7 @@
 // Automatic layout: layout elements give minimum, preferred and flexible
 // sizes (-1: none); horizontal, vertical and grid layout groups place and
-// size their children; a content-size fitter sizes its own rectangle.
+// size their children; a content-size fitter sizes its own rectangle; an
+// aspect-ratio fitter gives its rectangle a width-to-height ratio.
 //
 // The layout pass runs in the engine's layout phase (after LateUpdate, before
 // drawing) over every root canvas: first the widths of every controller
@@ -167,6 +168,23 @@ public:
     FitMode verticalFit = FitMode::Unconstrained;
 
     ContentSizeFitter() = default;
+    void SetLayout(int axis) override;
+    void Deserialize(const nlohmann::json& fields, TemplateContext& ctx) override;
+};
+
+// Keeps its rectangle at `aspectRatio` (width / height). FitInParent and
+// EnvelopeParent centre it in the parent and size it to lie inside, or to
+// cover the parent wholly (a background that fills any window shape, cut at
+// the sides or the top and bottom); the other modes keep one side and set the other.
+class AspectRatioFitter : public Component, public ILayoutController {
+    QM_COMPONENT(AspectRatioFitter)
+
+public:
+    enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
+    AspectMode aspectMode = AspectMode::None;
+    float aspectRatio = 1.0f;
+
+    AspectRatioFitter() = default;
     void SetLayout(int axis) override;
     void Deserialize(const nlohmann::json& fields, TemplateContext& ctx) override;
 };

@@ -29,6 +29,60 @@ inline void Blend(Color32& dst, Color32 src) {
     dst.a = static_cast<std::uint8_t>(sa + Div255(dst.a * ia));
 }
 
+// How a command's texture is read: labels are drawn at their size on screen
+// and keep nearest texels (sharp glyphs); pictures are scaled, so they are
+// filtered bilinearly with premultiplied weights (a transparent texel adds no
+// colour, so edges get no dark fringe), reading only inside the command's own
+// area of the texture (a sprite of a sheet never takes its neighbour's texels).
+struct Sampler {
+    const Texture* tex = nullptr;
+    bool bilinear = false;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;  // texel centres that may be read
+
+    Sampler(const Texture* t, const DrawCommand& cmd) : tex(t) {
+        if (!t || cmd.kind == DrawKind::Text || cmd.vertices.empty()) return;
+        bilinear = true;
+        float u0 = cmd.vertices[0].uv.x, u1 = u0, v0 = cmd.vertices[0].uv.y, v1 = v0;
+        for (const auto& v : cmd.vertices) {
+            u0 = std::min(u0, v.uv.x);
+            u1 = std::max(u1, v.uv.x);
+            v0 = std::min(v0, v.uv.y);
+            v1 = std::max(v1, v.uv.y);
+        }
+        float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+        minX = std::max(0.0f, std::floor(u0 * w + 1e-3f)) + 0.5f;
+        maxX = std::min(w, std::ceil(u1 * w - 1e-3f)) - 0.5f;
+        minY = std::max(0.0f, std::floor(v0 * h + 1e-3f)) + 0.5f;
+        maxY = std::min(h, std::ceil(v1 * h - 1e-3f)) - 0.5f;
+        if (maxX < minX) maxX = minX;
+        if (maxY < minY) maxY = minY;
+    }
+
+    Color32 At(float u, float v) const {
+        float x = u * static_cast<float>(tex->width), y = v * static_cast<float>(tex->height);
+        if (!bilinear) return TexturePixel(*tex, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+        x = std::clamp(x, minX, maxX) - 0.5f;
+        y = std::clamp(y, minY, maxY) - 0.5f;
+        float fx0 = std::floor(x), fy0 = std::floor(y);
+        float fx = x - fx0, fy = y - fy0;
+        int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
+        Color32 t[4] = {TexturePixel(*tex, x0, y0), TexturePixel(*tex, x0 + 1, y0), TexturePixel(*tex, x0, y0 + 1),
+                        TexturePixel(*tex, x0 + 1, y0 + 1)};
+        float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+        float a = 0, r = 0, g = 0, b = 0;
+        for (int i = 0; i < 4; ++i) {
+            float wa = w[i] * static_cast<float>(t[i].a);
+            a += wa;
+            r += wa * static_cast<float>(t[i].r);
+            g += wa * static_cast<float>(t[i].g);
+            b += wa * static_cast<float>(t[i].b);
+        }
+        if (a <= 0.0f) return {0, 0, 0, 0};
+        auto ch = [](float c) { return static_cast<std::uint8_t>(std::clamp(static_cast<int>(c + 0.5f), 0, 255)); };
+        return {ch(r / a), ch(g / a), ch(b / a), ch(a)};
+    }
+};
+
 struct Edge {
     float a, b, c;  // a*x + b*y + c
     bool topLeft;
@@ -48,7 +102,7 @@ Edge MakeEdge(Vector2 p, Vector2 q) {
 inline bool Inside(const Edge& e, float v) { return v > 0.0f || (v == 0.0f && e.topLeft); }
 
 void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v1In, const DrawVertex& v2In,
-                  const Texture* tex, int clipX0, int clipY0, int clipX1, int clipY1, Vector2 offset) {
+                  const Sampler& sampler, int clipX0, int clipY0, int clipX1, int clipY1, Vector2 offset) {
     DrawVertex v1 = v1In, v2 = v2In;
     Vector2 p0 = v0.position - offset, p1 = v1.position - offset, p2 = v2.position - offset;
     float area = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
@@ -67,6 +121,7 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
     float inv = 1.0f / area;
     bool sameColor = v0.color == v1.color && v1.color == v2.color;
     bool white = sameColor && v0.color == Color32{255, 255, 255, 255};
+    const Texture* tex = sampler.tex;
     bool opaqueFill = sameColor && !tex && v0.color.a == 255;
     const Edge* edges[3] = {&e0, &e1, &e2};
     for (int y = y0; y < y1; ++y) {
@@ -108,9 +163,7 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
             if (tex) {
                 float u = v0.uv.x * b0 + v1.uv.x * b1 + v2.uv.x * b2;
                 float v = v0.uv.y * b0 + v1.uv.y * b1 + v2.uv.y * b2;
-                int tx = static_cast<int>(std::floor(u * static_cast<float>(tex->width)));
-                int ty = static_cast<int>(std::floor(v * static_cast<float>(tex->height)));
-                Color32 t = TexturePixel(*tex, tx, ty);
+                Color32 t = sampler.At(u, v);
                 if (white) {
                     c = t;
                 } else {
@@ -126,8 +179,9 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
 // axes (every image and label quad): drawn row by row without edge tests. The
 // pixels are those the two triangles would cover (centres inside, left and top
 // edges included).
-bool DrawRect(PixelBuffer& target, const DrawCommand& cmd, const Texture* tex, int cx0, int cy0, int cx1, int cy1,
-              Vector2 offset) {
+bool DrawRect(PixelBuffer& target, const DrawCommand& cmd, const Sampler& sampler, int cx0, int cy0, int cx1,
+              int cy1, Vector2 offset) {
+    const Texture* tex = sampler.tex;
     const auto& v = cmd.vertices;
     if (v.size() != 4 || cmd.indices.size() != 6) return false;
     if (!(v[0].color == v[1].color && v[1].color == v[2].color && v[2].color == v[3].color)) return false;
@@ -183,7 +237,6 @@ bool DrawRect(PixelBuffer& target, const DrawCommand& cmd, const Texture* tex, i
     for (int y = py0; y < py1; ++y) {
         Color32* row = &target.pixels[static_cast<std::size_t>(y) * target.width];
         float tv = w[0] + (static_cast<float>(y) + 0.5f - y0) * dv;
-        int ty = tex ? static_cast<int>(std::floor(tv * static_cast<float>(tex->height))) : 0;
         for (int x = px0; x < px1; ++x) {
             if (!tex) {
                 if (c.a == 255) row[x] = c;
@@ -191,7 +244,7 @@ bool DrawRect(PixelBuffer& target, const DrawCommand& cmd, const Texture* tex, i
                 continue;
             }
             float tu = u[0] + (static_cast<float>(x) + 0.5f - x0) * du;
-            Color32 t = TexturePixel(*tex, static_cast<int>(std::floor(tu * static_cast<float>(tex->width))), ty);
+            Color32 t = sampler.At(tu, tv);
             if (!white) t = {Mul255(t.r, c.r), Mul255(t.g, c.g), Mul255(t.b, c.b), Mul255(t.a, c.a)};
             Blend(row[x], t);
         }
@@ -211,13 +264,13 @@ void SoftwareRenderer::Draw(PixelBuffer& target, const DrawCommand& command, Vec
         cy1 = std::min(cy1, command.clip.y + command.clip.height - oy);
     }
     if (cx0 >= cx1 || cy0 >= cy1) return;
-    const Texture* tex = command.texture.get();
-    if (DrawRect(target, command, tex, cx0, cy0, cx1, cy1, offset)) return;
+    const Sampler sampler(command.texture.get(), command);
+    if (DrawRect(target, command, sampler, cx0, cy0, cx1, cy1, offset)) return;
     const auto& v = command.vertices;
     const auto& idx = command.indices;
     for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
         if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
-        DrawTriangle(target, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]], tex, cx0, cy0, cx1, cy1, offset);
+        DrawTriangle(target, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]], sampler, cx0, cy0, cx1, cy1, offset);
     }
 }
 

@@ -1,6 +1,7 @@
 // Renders a draw list into RGBA pixels on the CPU: triangles sampled at pixel
-// centres, vertex colours and texture coordinates interpolated, nearest
-// texture sampling, straight-alpha "over" blending, clip rectangles.
+// centres, vertex colours and texture coordinates interpolated, pictures
+// filtered bilinearly (labels, drawn at their size, with nearest texels),
+// straight-alpha "over" blending, clip rectangles.
 #pragma once
 
 #include <string>

@@ -94,6 +94,8 @@ void Text::EnsureGlyphs(float scale) {
     TextLayoutResult res = TextLayout::Render(text_, Settings(scale));
     glyphTexture_ = res.texture;
     placement_ = res.placement;
+    lineCount_ = res.lineCount;
+    shownLineCount_ = res.shownLineCount;
     renderedScale_ = scale;
     renderedRect_ = r;
     glyphsDirty_ = false;
@@ -115,6 +117,22 @@ void Text::OnPopulateMesh(MeshBuilder& mesh) {
     Color32 white{255, 255, 255, 255};
     mesh.AddQuad({{x0, y0, 0}, white, {0, 0, 0, 0}}, {{x0, y1, 0}, white, {0, 1, 0, 0}},
                  {{x1, y1, 0}, white, {1, 1, 0, 0}}, {{x1, y0, 0}, white, {1, 0, 0, 0}});
+}
+
+Text::LaidOutGlyphs Text::GetLaidOutGlyphs() const {
+    LaidOutGlyphs out;
+    RectTransform* rt = GetRectTransform();
+    if (!rt || glyphsDirty_ || renderedScale_ <= 0.0f) return out;
+    out.isLaidOut = true;
+    out.lineCount = lineCount_;
+    out.shownLineCount = shownLineCount_;
+    if (!glyphTexture_) return out;
+    const Rect r = rt->GetRect();
+    const float s = renderedScale_;
+    out.hasGlyphs = true;
+    out.bounds = {r.x + placement_.x / s, r.yMax() - placement_.yMax() / s, placement_.width / s,
+                  placement_.height / s};
+    return out;
 }
 
 void Text::Emit(DrawList& list, const GraphicDrawContext& ctx) {

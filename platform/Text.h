@@ -54,6 +54,21 @@ public:
     // How many times the glyphs were laid out and drawn (for tests).
     int RenderCount() const { return renderCount_; }
 
+    // What the last drawing laid out, for inspection (the gallery's layout
+    // checks): the box of the drawn glyph pixels in the rectangle's local
+    // units (as GetRect()), and how many of the text's lines were drawn (a
+    // truncating label leaves out the lines that do not fit its height).
+    // `isLaidOut` is false before the first drawing and after a change that
+    // has not been drawn yet; `hasGlyphs` is false when nothing showed.
+    struct LaidOutGlyphs {
+        bool isLaidOut = false;
+        bool hasGlyphs = false;
+        Rect bounds{};
+        int lineCount = 0;
+        int shownLineCount = 0;
+    };
+    LaidOutGlyphs GetLaidOutGlyphs() const;
+
     void Deserialize(const nlohmann::json& fields, TemplateContext& ctx) override;
 
 protected:
@@ -78,6 +93,8 @@ private:
     Rect renderedRect_{};
     bool glyphsDirty_ = true;
     int renderCount_ = 0;
+    int lineCount_ = 0;
+    int shownLineCount_ = 0;
 };
 
 class RichText : public Text {

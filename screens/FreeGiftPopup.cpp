@@ -111,8 +111,7 @@ bool FreeGiftPopup::OnUGUIVisible() {
         sequence->SetTarget(t);
     }
     ProfileManager& p = ProfileManager::Instance();
-    const std::int64_t delay = AnalyticsManager::GetRemoteConfigFreeGiftMillisecond();
-    p.SetFreeGiftTimestamp(MyLocalTime::CurrentUnixTime() + delay);
+    p.SetFreeGiftAfterSeconds(MyLocalTime::CurrentUnixTime(), AnalyticsManager::GetRemoteConfigFreeGiftSecond());
     p.SetFreeGiftQuantity(p.FreeGiftQuantity() + 1);
     return true;
 }

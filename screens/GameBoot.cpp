@@ -33,7 +33,10 @@ void MakeCanvas(const char* name, int sortingOrder) {
     auto* scaler = go->AddComponent<platform::CanvasScaler>();
     scaler->uiScaleMode = platform::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {kDesignWidth, kDesignHeight};
-    scaler->matchWidthOrHeight = 0.5f;
+    // The whole design area stays on screen at every window shape; the canvas
+    // grows along the axis the window has to spare, and the screens' stretched
+    // backgrounds fill that margin.
+    scaler->screenMatchMode = platform::CanvasScaler::ScreenMatchMode::Expand;
 }
 
 }  // namespace

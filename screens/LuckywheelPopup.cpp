@@ -301,8 +301,7 @@ void LuckywheelPopup::_OnWheelStopped(int rotate) {
     SetActive(_gameObjectWinSlot.Get(), true);
 
     profile.SetItem(_rewardType, profile.GetItem(_rewardType) + _rewardQuantity);
-    const std::int64_t delay = AnalyticsManager::GetRemoteConfigFreeGiftMillisecond();
-    profile.SetFreeGiftTimestamp(MyLocalTime::CurrentUnixTime() + delay);
+    profile.SetFreeGiftAfterSeconds(MyLocalTime::CurrentUnixTime(), AnalyticsManager::GetRemoteConfigFreeGiftSecond());
     profile.SetFreeGiftQuantity(profile.FreeGiftQuantity() + 1);
 
     std::weak_ptr<MyUGUIBase> weak = weak_from_this();

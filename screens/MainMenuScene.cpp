@@ -275,10 +275,8 @@ void MainMenuScene::_ResetButtonFreeGift() {
 void MainMenuScene::_UpdateFreeGift() {
     ProfileManager& profile = ProfileManager::Instance();
     const std::int64_t now = MyLocalTime::CurrentUnixTime();
-    if (profile.FreeGiftTimestamp() == 0) {
-        const std::int64_t delay = AnalyticsManager::GetRemoteConfigFreeGiftFirstMillisecond();
-        profile.SetFreeGiftTimestamp(now + delay);
-    }
+    if (profile.FreeGiftTimestamp() == 0)
+        profile.SetFreeGiftAfterSeconds(now, AnalyticsManager::GetRemoteConfigFreeGiftFirstSecond());
     const std::int64_t timestamp = profile.FreeGiftTimestamp();
     MyUGUIButton* button = _buttonFreeGift.Get();
     if (timestamp >= now) {

@@ -114,7 +114,7 @@ using Platform = AnalyticsManager::RemoteConfigPlatform;
 
 // Each number's range: what the game can use without a wrong result
 // (durations up to a day or a month, percents up to tenfold, prices within
-// what a player can hold). Seconds become milliseconds in 64 bits.
+// what a player can hold).
 constexpr std::int32_t kDayMs = 86'400'000;
 constexpr std::int32_t kMonthSeconds = 30 * 86'400;
 constexpr std::int32_t kHourSeconds = 3'600;
@@ -529,14 +529,6 @@ QM_COMMON_GETTER(GetRemoteConfigDefeatStreakExtraSecond3, defeat_streak_extra_se
 QM_COMMON_GETTER(GetRemoteConfigDefeatStreakForExtraSecond4, defeat_streak_for_extra_second4)
 QM_COMMON_GETTER(GetRemoteConfigDefeatStreakExtraSecond4, defeat_streak_extra_second4)
 #undef QM_COMMON_GETTER
-
-std::int64_t AnalyticsManager::GetRemoteConfigFreeGiftFirstMillisecond() {
-    return std::int64_t{GetRemoteConfigFreeGiftFirstSecond()} * 1000;
-}
-
-std::int64_t AnalyticsManager::GetRemoteConfigFreeGiftMillisecond() {
-    return std::int64_t{GetRemoteConfigFreeGiftSecond()} * 1000;
-}
 
 // ---- the two primitives ------------------------------------------------------------
 

@@ -123,9 +123,6 @@ public:
 
     static std::int32_t GetRemoteConfigFreeGiftFirstSecond();
     static std::int32_t GetRemoteConfigFreeGiftSecond();
-    // The two gift waits in milliseconds, computed in 64 bits.
-    static std::int64_t GetRemoteConfigFreeGiftFirstMillisecond();
-    static std::int64_t GetRemoteConfigFreeGiftMillisecond();
     static std::int32_t GetRemoteConfigAddTimeSecond();
     static std::int32_t GetRemoteConfigAddTimeStarPercent();
     static std::int32_t GetRemoteConfigBombSecondPercent();

@@ -17,6 +17,35 @@
 
 namespace platform {
 
+std::optional<WindowSize> ParseWindowSize(std::string_view text) {
+    constexpr int kMin = 64, kMax = 16384;
+    auto number = [](std::string_view digits, int& out) {
+        if (digits.empty() || digits.size() > 5) return false;
+        int v = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + (c - '0');
+        }
+        out = v;
+        return true;
+    };
+    std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    WindowSize size;
+    if (!number(text.substr(0, x), size.width) || !number(text.substr(x + 1), size.height)) return std::nullopt;
+    if (size.width < kMin || size.height < kMin || size.width > kMax || size.height > kMax) return std::nullopt;
+    return size;
+}
+
+WindowSize FitPortraitWindow(int usableWidth, int usableHeight) {
+    constexpr int kWidth = 540, kHeight = 960;
+    if (usableWidth <= 0 || usableHeight <= 0) return {kWidth, kHeight};
+    // Whole multiples of 9x16 keep the aspect exact.
+    int units = std::min({kHeight / 16, (usableHeight * 9 / 10) / 16, usableWidth / 9});
+    units = std::max(units, 4);
+    return {units * 9, units * 16};
+}
+
 bool SdlBackend::DisplayAvailable() {
     const char* headless = std::getenv("QM_HEADLESS");
     if (headless && *headless && std::string(headless) != "0") return false;
@@ -33,6 +62,14 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (options_.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (options_.width <= 0 || options_.height <= 0) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+            Log::Warning(std::string("[SdlBackend] SdlBackend(): no display bounds: ") + SDL_GetError());
+        WindowSize fit = FitPortraitWindow(usable.w, usable.h);
+        options_.width = fit.width;
+        options_.height = fit.height;
+    }
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!window_) {
@@ -255,7 +292,42 @@ SdlRenderer::~SdlRenderer() {
         if (c->texture) SDL_DestroyTexture(c->texture);
 }
 
-void* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+namespace {
+
+// The texture's pixels for linear filtering: a fully transparent texel takes
+// the mean colour of its visible neighbours (its alpha stays 0), so that the
+// GPU's straight-alpha filtering draws no dark fringe where a picture meets
+// its transparent surround, like the software renderer's premultiplied filter.
+std::vector<std::uint8_t> BleedIntoTransparent(const Texture& t) {
+    std::vector<std::uint8_t> out = t.rgba;
+    const int w = t.width, h = t.height;
+    auto at = [&](int x, int y) { return &t.rgba[(static_cast<std::size_t>(y) * w + x) * 4]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (at(x, y)[3] != 0) continue;
+            int r = 0, g = 0, b = 0, weight = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const std::uint8_t* p = at(nx, ny);
+                    r += p[0] * p[3];
+                    g += p[1] * p[3];
+                    b += p[2] * p[3];
+                    weight += p[3];
+                }
+            if (weight == 0) continue;
+            std::uint8_t* o = &out[(static_cast<std::size_t>(y) * w + x) * 4];
+            o[0] = static_cast<std::uint8_t>(r / weight);
+            o[1] = static_cast<std::uint8_t>(g / weight);
+            o[2] = static_cast<std::uint8_t>(b / weight);
+        }
+    return out;
+}
+
+}  // namespace
+
+void* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, bool linear) {
     if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
     for (auto& c : cache_) {
         if (c->key == texture.get() && !c->source.expired() && c->source.lock() == texture) {
@@ -266,9 +338,15 @@ void* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, texture->width,
                                        texture->height);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, texture->rgba.data(), texture->width * 4);
+    if (linear) {
+        std::vector<std::uint8_t> bled = BleedIntoTransparent(*texture);
+        SDL_UpdateTexture(t, nullptr, bled.data(), texture->width * 4);
+    } else {
+        SDL_UpdateTexture(t, nullptr, texture->rgba.data(), texture->width * 4);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    // Pictures are scaled: filtered; labels are drawn at their size: nearest texels.
+    SDL_SetTextureScaleMode(t, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     auto c = std::make_unique<CachedTexture>();
     c->source = texture;
     c->key = texture.get();
@@ -303,7 +381,7 @@ void SdlRenderer::Draw(const DrawList& list) {
             verts[i].tex_coord = {v.uv.x, v.uv.y};
         }
         indices.assign(cmd.indices.begin(), cmd.indices.end());
-        auto* tex = static_cast<SDL_Texture*>(TextureFor(cmd.texture));
+        auto* tex = static_cast<SDL_Texture*>(TextureFor(cmd.texture, cmd.kind != DrawKind::Text));
         SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
                            static_cast<int>(indices.size()));
     }

@@ -1,13 +1,15 @@
-// The SDL2 window backend: a resizable window (portrait 540x960 by default),
-// mouse and touch as pointers, Escape and the device back key as back,
+// The SDL2 window backend: a resizable window (a portrait size that fits the
+// display unless a size is asked for), mouse and touch as pointers, Escape and the device back key as back,
 // minimise / restore as application pause and focus changes as focus, the
 // frame's draw list drawn with SDL_RenderGeometry (clip rectangles, colour
-// modulation), SDL2_mixer for sound, PNG capture of the screen.
+// modulation, pictures filtered linearly and labels with nearest texels), SDL2_mixer for sound, PNG capture of the screen.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -18,7 +20,23 @@ struct SDL_Renderer;
 
 namespace platform {
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// "WxH" (for example "720x1600", as QM_WINDOW gives it): both sides from 64 to
+// 16384 pixels; anything else gives nothing.
+std::optional<WindowSize> ParseWindowSize(std::string_view text);
+// The largest 9:16 portrait window, at most 540x960, whose height takes at
+// most 90 % of the display's usable height (taskbars and title bar left out)
+// and whose width fits its usable width.
+WindowSize FitPortraitWindow(int usableWidth, int usableHeight);
+
 struct SdlOptions {
+    // The window's size in screen points; 0 (either side) fits a portrait
+    // window to the display's usable bounds (FitPortraitWindow).
     int width = 540;
     int height = 960;
     std::string title = "Quillmere";
@@ -55,6 +73,7 @@ public:
     bool CaptureLastFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
     bool SaveScreenshot(const std::string& path) const;
 
+    SDL_Window* Window() const { return window_; }
     SDL_Renderer* Renderer() const { return renderer_; }
     SdlRenderer* FrameRendererOf() const { return frameRenderer_.get(); }
 
@@ -93,7 +112,8 @@ public:
 private:
     void Draw(const DrawList& list);
     struct CachedTexture;
-    void* TextureFor(const std::shared_ptr<const Texture>& texture);
+    // The SDL texture of a texture (made and uploaded once), filtered linearly or not.
+    void* TextureFor(const std::shared_ptr<const Texture>& texture, bool linear);
     SDL_Renderer* renderer_;
     std::vector<std::unique_ptr<CachedTexture>> cache_;
     std::vector<std::uint8_t> lastFrame_;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "BoardTestUtil.h"
+#include "data/GameSaveModel.h"
 #include "platform/Log.h"
 
 using namespace boardtest;
@@ -252,12 +253,41 @@ TEST(BoardRestoreTest, RestoringDrawsNothingAndAppliesNothing) {
     platform::Random random(42);
     const platform::Random before = random;
     GameBoardModel model(random);
-    // A stuck board stays as saved.
+    // The raw restore keeps even a stuck board as given; Load, which resumes a
+    // saved game, reshuffles it (below).
     ASSERT_TRUE(LoadText(model, {"ab", "ba"}, ELevelRule::Left));
     EXPECT_EQ(ToText(model), (std::vector<std::string>{"ab", "ba"}));
     platform::Random copy = before;
     EXPECT_EQ(random.NextU32(), copy.NextU32());
     EXPECT_EQ(model.CountMoveTime(), 0);
+}
+
+// A resumed game always offers a move: a saved board on which no pair joins
+// is reshuffled, keeping its tiles; a board with a move stays as saved.
+TEST(BoardRestoreTest, AResumedBoardWithoutAJoinablePairIsReshuffled) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> ids;  // row 0 first
+        bool isStuck;
+    };
+    const Case cases[] = {
+        {"stuck", {{1, 2}, {2, 1}}, true},
+        {"joinable", {{1, 1}, {2, 2}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Random random(5);
+        GameBoardModel model(random);
+        GameSaveModel save;
+        save.SaveTimestamp = 1;
+        save.Level = 1;
+        save.PieceIdsExcludeBlock = c.ids;
+        ASSERT_TRUE(model.Load(MakeLevel(2, 2, ELevelRule::None, 2), save));
+        EXPECT_TRUE(model.IsHasValidPair());
+        EXPECT_EQ(SortedTileIds(model), (std::vector<int>{1, 1, 2, 2}));
+        EXPECT_EQ(model.PieceIdsExcludeBlock() != c.ids, c.isStuck);
+        EXPECT_EQ(CheckConsistent(model), "");
+    }
 }
 
 }  // namespace

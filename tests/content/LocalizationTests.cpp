@@ -191,6 +191,25 @@ TEST_F(LocalizationTest, PersistentOverrideIsReadAndEscapingNamesAreRefused) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(LocalizationTest, EmptyPersistentTableFallsBackToTheBuiltInTable) {
+    auto dir = std::filesystem::temp_directory_path() / ("qm_content_l10n_empty_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    MyUtilities::SetPersistentDataPath(dir.string());
+    // An empty file, a byte-order mark alone and blank lines hold no table.
+    for (const char* content : {"", "\xEF\xBB\xBF", "\n\n"}) {
+        SCOPED_TRACE(std::string("file of ") + std::to_string(std::string(content).size()) + " bytes");
+        std::ofstream(dir / "localization.csv", std::ios::binary | std::ios::trunc) << content;
+        auto c = std::make_shared<Config>();
+        c->Location = ELocation::Persistent;
+        platform::LogCapture log;
+        auto* m = Manager(c);
+        EXPECT_EQ(m->LoadKey("BUTTON_OK"), "OK");
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "localization.csv\" holds no table"));
+        EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(LocalizationTest, ShippedTableAndUnitWordHook) {
     auto* m = MyLocalizationManagerBase::Instance();
     EXPECT_EQ(m->GetGameObject()->Name(), "MyLocalizationManagerBase");
@@ -276,6 +295,9 @@ TEST_F(LocalizationTest, LocalizeKeysReplacesMarkedWords) {
     EXPECT_EQ(m->LocalizeKeys("a  b"), "a  b ");
     // A colour end before the marker or an empty key does not break the text.
     EXPECT_EQ(m->LocalizeKeys("</color>[loc]"), "</color> ");
+    // Markers of any length are removed whole.
+    EXPECT_EQ(m->LocalizeKeys("Say @HELLO, friend", "@"), "Say Hello, friend ");
+    EXPECT_EQ(m->LocalizeKeys("Say [text]HELLO.", "[text]"), "Say Hello. ");
 }
 
 }  // namespace

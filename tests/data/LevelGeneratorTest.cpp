@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,5 +205,36 @@ TEST(LevelGenerator, ShortScreensPickTheirBoardSizes) {
         EXPECT_EQ(model->NumCol, c.cols) << c.level;
         EXPECT_EQ(model->NumType, c.numType) << c.level;
         EXPECT_EQ(model->Second, c.second) << c.level;
+    }
+}
+
+// A line of blocks starts anywhere from the edge to the last place where the
+// whole line still fits, the last place included.
+TEST(LevelGenerator, BlockLinesReachEveryStartPosition) {
+    struct Case {
+        int level;
+        bool isVertical;  // a column bar whose start row is drawn; else a row bar whose start column is drawn
+        int lastStart;    // R - height - 1 or C - width - 1
+    };
+    const Case cases[] = {
+        {310, true, 17 - 6 - 1},  // right line, one column of 6 rows
+        {594, false, 8 - 4 - 1},  // top line, one row of 4 columns
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        platform::Random random(21);
+        LevelGenerator generator(LevelScreenClass::Tall(), random);
+        std::set<int> starts;
+        for (int i = 0; i < 400; ++i) {
+            const auto model = generator._GetLevel(c.level);
+            const auto cells = BlockCells(*model);
+            ASSERT_FALSE(cells.empty());
+            int start = 1000;
+            for (const auto& [row, col] : cells) start = std::min(start, c.isVertical ? row : col);
+            starts.insert(start);
+        }
+        std::set<int> expected;
+        for (int s = 0; s <= c.lastStart; ++s) expected.insert(s);
+        EXPECT_EQ(starts, expected);
     }
 }

@@ -326,6 +326,37 @@ TEST(ProfileManager, DamagedTimestampReadsAsZero) {
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 1);
 }
 
+// A gift wait in seconds becomes a timestamp in milliseconds without
+// overflowing; a remote wait outside a day's range of sense is clamped.
+TEST(ProfileManager, FreeGiftWaitIsComputedIn64BitsAndClamped) {
+    constexpr std::int64_t now = 1'800'000'000'000;
+    constexpr std::int64_t longest = ProfileManager::MAX_FREE_GIFT_SECOND;
+    struct Case {
+        std::int64_t seconds;
+        std::int64_t expectedWait;  // milliseconds
+        int errors;
+    };
+    const Case cases[] = {
+        {18000, 18'000'000, 0},
+        {600, 600'000, 0},
+        {2'147'484, 2'147'484'000, 0},  // 1000 times this passes 2^31
+        {longest, longest * 1000, 0},
+        {longest + 1, longest * 1000, 1},
+        {2'147'483'647, longest * 1000, 1},
+        {0, 0, 0},
+        {-5, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        ProfileFixture f;
+        ProfileManager profile = f.Make();
+        platform::LogCapture log;
+        profile.SetFreeGiftAfterSeconds(now, c.seconds);
+        EXPECT_EQ(profile.FreeGiftTimestamp() - now, c.expectedWait);
+        EXPECT_EQ(log.Count(platform::LogLevel::Error), c.errors);
+    }
+}
+
 // ---- cloud copy ----
 
 TEST(ProfileCloud, FirstStartFillsAnEmptyCloud) {

@@ -129,4 +129,39 @@ TEST_F(NestedCanvasTest, NestedCanvasTakesItsRootsScaleFactor) {
     EXPECT_FLOAT_EQ(inner->Bounds().x, 440.0f);
 }
 
+// A layout with its own canvas made at the root (a template instantiated
+// without a parent) and then attached under the screen's canvas: the root
+// placement it was given meanwhile (screen size, scale, centre) goes, and its
+// own anchors, size, position and scale are back, so it draws where the layout says.
+TEST_F(NestedCanvasTest, CanvasAttachedUnderAnotherCanvasKeepsItsOwnLayout) {
+    Canvas* root = MakeCanvas("Root");
+    auto* scaler = root->GetGameObject()->AddComponent<CanvasScaler>();
+    scaler->scaleFactor = 0.5f;
+    GameObject* screen = GameObject::Create<RectTransform>("Screen");
+    auto* rt = GetRectTransform(screen);
+    rt->SetAnchors({0, 0}, {1, 0.5f});
+    rt->SetSizeDelta({-100, 0});
+    rt->SetAnchoredPosition({10, 20});
+    screen->AddComponent<Canvas>();
+    MakeImage("Corner", screen->GetTransform(), {0, 0}, {100, 100});
+    engine->Step();  // placed as a root of its own meanwhile
+    EXPECT_EQ(rt->LocalScale(), (Vector3{1, 1, 1}));
+
+    screen->GetTransform()->SetParent(root->GetTransform(), false);
+    EXPECT_EQ(rt->AnchorMin(), (Vector2{0, 0}));
+    EXPECT_EQ(rt->AnchorMax(), (Vector2{1, 0.5f}));
+    EXPECT_EQ(rt->SizeDelta(), (Vector2{-100, 0}));
+    EXPECT_EQ(rt->AnchoredPosition(), (Vector2{10, 20}));
+    EXPECT_EQ(rt->LocalScale(), (Vector3{1, 1, 1}));
+    engine->Step();
+    // The root canvas is 2160 x 3840 units at scale 0.5; the screen its lower
+    // half less 100 units, moved by (10, 20); the image at its centre.
+    const DrawCommand* corner = UISystem::Current().GetDrawList().Find("Corner");
+    ASSERT_NE(corner, nullptr);
+    Rect b = corner->Bounds();
+    EXPECT_FLOAT_EQ(b.width, 50.0f);
+    EXPECT_FLOAT_EQ(b.x, 540.0f + 5.0f - 25.0f);
+    EXPECT_FLOAT_EQ(b.y, 1920.0f - 480.0f - 10.0f - 25.0f);
+}
+
 }  // namespace uitest

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "UiFixture.h"
 #include "platform/Layout.h"
@@ -46,6 +47,63 @@ TEST_F(RectLayoutTest, ScalerGivesStretchedChildrenTheScreenShape) {
         EXPECT_NEAR(corners[2].y, 2400.0f, 0.05f);
         Destroy(canvas->GetGameObject());
         engine->Step();
+    }
+}
+
+// Expand keeps the whole reference area on screen whatever the window's
+// shape; the canvas grows along the axis the window has to spare.
+TEST_F(RectLayoutTest, ExpandScalerKeepsTheReferenceAreaOnEveryScreenShape) {
+    struct Case {
+        int width, height;
+        float scale;
+    } cases[] = {{540, 960, 0.5f}, {720, 1600, 2.0f / 3.0f}, {768, 1024, 1024.0f / 1920.0f},
+                 {1600, 900, 900.0f / 1920.0f}, {1280, 720, 0.375f}, {2160, 3840, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine->Headless()->SetScreenSize(c.width, c.height);
+        Canvas* canvas = MakeCanvas();
+        auto* scaler = canvas->GetGameObject()->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+        scaler->referenceResolution = {1080, 1920};
+        Canvas::ForceUpdateCanvases();
+        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-5f);
+        Rect r = Rt(canvas)->GetRect();
+        EXPECT_GE(r.width, 1080.0f - 0.01f);
+        EXPECT_GE(r.height, 1920.0f - 0.01f);
+        EXPECT_TRUE(std::abs(r.width - 1080.0f) < 0.01f || std::abs(r.height - 1920.0f) < 0.01f);
+        Destroy(canvas->GetGameObject());
+        engine->Step();
+    }
+}
+
+// A 9:16 picture under a fitter in parents of several shapes: envelope covers
+// the parent (one side equal, the other beyond it), fit lies inside it.
+TEST_F(RectLayoutTest, AspectRatioFitterEnvelopesOrFitsTheParent) {
+    Canvas* canvas = MakeCanvas();
+    GameObject* parent = MakeBox("Parent", canvas->GetTransform(), {}, {});
+    GameObject* picture = MakeBox("Picture", parent->GetTransform(), {30, 40}, {10, 10});
+    auto* fitter = picture->AddComponent<AspectRatioFitter>();
+    fitter->aspectRatio = 0.5625f;
+    struct Case {
+        AspectRatioFitter::AspectMode mode;
+        Vector2 parent, size;
+    } cases[] = {
+        {AspectRatioFitter::AspectMode::EnvelopeParent, {1080, 1920}, {1080, 1920}},
+        {AspectRatioFitter::AspectMode::EnvelopeParent, {3200, 1800}, {3200, 3200 / 0.5625f}},
+        {AspectRatioFitter::AspectMode::EnvelopeParent, {1080, 2400}, {2400 * 0.5625f, 2400}},
+        {AspectRatioFitter::AspectMode::FitInParent, {3200, 1800}, {1800 * 0.5625f, 1800}},
+        {AspectRatioFitter::AspectMode::FitInParent, {1080, 2400}, {1080, 1080 / 0.5625f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.parent.x) + "x" + std::to_string(c.parent.y));
+        fitter->aspectMode = c.mode;
+        GetRectTransform(parent)->SetSizeDelta(c.parent);
+        Canvas::ForceUpdateCanvases();
+        Rect r = GetRectTransform(picture)->GetRect();
+        EXPECT_NEAR(r.width, c.size.x, 0.05f);
+        EXPECT_NEAR(r.height, c.size.y, 0.05f);
+        EXPECT_EQ(GetRectTransform(picture)->LocalPosition(), (Vector3{}));  // centred on the parent
     }
 }
 

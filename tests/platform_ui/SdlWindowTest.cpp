@@ -3,13 +3,19 @@
 // software rendering of the same scene matches them within tolerance.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/CanvasSystem.h"
 #include "platform/Engine.h"
+#include "platform/Canvas.h"
 #include "platform/InputState.h"
+#include "platform/RectTransform.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/SdlBackend.h"
@@ -61,10 +67,83 @@ int BrightPixels(const PixelBuffer& p, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
+bool UnderXvfb() {
     const char* enabled = std::getenv("QM_SDL_TEST");
     const char* display = std::getenv("DISPLAY");
-    if (!enabled || !display || !*display) GTEST_SKIP() << "runs under xvfb-run (see CMakeLists.txt)";
+    return enabled && display && *display;
+}
+
+TEST(SdlWindowSize, SizesAskedForAndFittedToTheDisplay) {
+    struct Parse {
+        const char* text;
+        std::optional<WindowSize> size;
+    } parses[] = {{"540x960", WindowSize{540, 960}}, {"1600X900", WindowSize{1600, 900}},
+                  {"720x1600", WindowSize{720, 1600}}, {"540", std::nullopt}, {"x960", std::nullopt},
+                  {"540x", std::nullopt}, {"-540x960", std::nullopt}, {"540x960 ", std::nullopt},
+                  {"63x960", std::nullopt}, {"540x99999", std::nullopt}, {"5.4x960", std::nullopt}};
+    for (const Parse& p : parses) EXPECT_EQ(ParseWindowSize(p.text), p.size) << p.text;
+
+    struct Fit {
+        int usableWidth, usableHeight;
+        WindowSize size;
+    } fits[] = {{1920, 1080, {540, 960}},  // a full-HD display: the design size
+                {2560, 1400, {540, 960}},  // never larger than the design size
+                {1600, 860, {432, 768}},   // 90 % of the usable height, 9:16
+                {1280, 700, {351, 624}},   {300, 1000, {297, 528}},  // a narrow display
+                {0, 0, {540, 960}}};       // no bounds known
+    for (const Fit& f : fits) {
+        WindowSize s = FitPortraitWindow(f.usableWidth, f.usableHeight);
+        EXPECT_EQ(s, f.size) << f.usableWidth << "x" << f.usableHeight;
+        EXPECT_EQ(s.width * 16, s.height * 9);
+    }
+}
+
+// Resizing the window reaches the engine's screen, and the screen's canvas
+// lays out again at the new size; back at the first size all is as before.
+TEST(SdlWindow, ResizedWindowLaysOutAgain) {
+    if (!UnderXvfb()) GTEST_SKIP() << "runs under xvfb-run (see CMakeLists.txt)";
+    SdlOptions o;
+    o.softwareRenderer = true;
+    o.audio = false;
+    auto backend = std::make_unique<SdlBackend>(o);
+    SdlBackend* sdl = backend.get();
+    ASSERT_TRUE(sdl->Ok());
+    EngineOptions eo;
+    eo.backend = std::move(backend);
+    Engine engine(std::move(eo));
+    engine.Step();
+    DemoScene* demo = BuildDemoScene();
+    ASSERT_NE(demo, nullptr);
+    GameObject* canvasObject = demo->canvas->GetGameObject();
+    auto* rt = GetRectTransform(canvasObject);
+    ASSERT_NE(rt, nullptr);
+    engine.RunFrames(2);
+    Rect before = rt->GetRect();
+    struct Step {
+        int width, height;
+    } steps[] = {{1280, 720}, {720, 1600}, {540, 960}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        SDL_SetWindowSize(sdl->Window(), s.width, s.height);
+        for (int i = 0; i < 10 && UISystem::Current().ScreenSize() != Vector2(s.width, s.height); ++i) {
+            SDL_Delay(20);
+            engine.Step();
+        }
+        engine.Step();
+        EXPECT_EQ(UISystem::Current().ScreenSize(), Vector2(s.width, s.height));
+        EXPECT_EQ(UISystem::Current().GetDrawList().width, s.width);
+        Rect r = rt->GetRect();
+        float scale = canvasObject->GetComponent<Canvas>()->ScaleFactor();
+        EXPECT_NEAR(r.width * scale, static_cast<float>(s.width), 0.5f);
+        EXPECT_NEAR(r.height * scale, static_cast<float>(s.height), 0.5f);
+    }
+    Rect after = rt->GetRect();
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+}
+
+TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
+    if (!UnderXvfb()) GTEST_SKIP() << "runs under xvfb-run (see CMakeLists.txt)";
 
     PixelBuffer window;
     {

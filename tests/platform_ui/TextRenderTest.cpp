@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "platform/FontLayout.h"
 #include "platform/GraphicMaterial.h"
+#include "platform/GraphicTexture.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Text.h"
 
@@ -96,6 +97,55 @@ TEST_F(TextRenderTest, SoftwareRendererBlendsClipsAndAppliesEffects) {
     EXPECT_EQ(w, 100);
     EXPECT_EQ(back[50 * 100 + 10], p.At(10, 50));
     std::remove(path.c_str());
+}
+
+// Scaled pictures are filtered bilinearly, labels (drawn at their size) keep
+// nearest texels; a transparent texel adds no colour (no dark fringe at a
+// picture's edge) and a sprite of a sheet never reads its neighbour's texels.
+TEST_F(TextRenderTest, SoftwareRendererFiltersScaledPicturesOnly) {
+    auto texture = [](std::vector<Color32> texels) {
+        auto t = MakeTexture(static_cast<int>(texels.size()), 1);
+        for (int x = 0; x < t->width; ++x) SetTexturePixel(*t, x, 0, texels[static_cast<std::size_t>(x)]);
+        return std::shared_ptr<const Texture>(t);
+    };
+    // A quad 16 pixels wide and 1 high showing the texture's u from u0 to u1.
+    auto draw = [](std::shared_ptr<const Texture> tex, DrawKind kind, float u0, float u1) {
+        DrawCommand cmd;
+        cmd.kind = kind;
+        cmd.texture = std::move(tex);
+        cmd.vertices = {{{0, 0}, {255, 255, 255, 255}, {u0, 0}},
+                        {{16, 0}, {255, 255, 255, 255}, {u1, 0}},
+                        {{16, 1}, {255, 255, 255, 255}, {u1, 1}},
+                        {{0, 1}, {255, 255, 255, 255}, {u0, 1}}};
+        cmd.indices = {0, 1, 2, 0, 2, 3};
+        PixelBuffer p;
+        p.width = 16;
+        p.height = 1;
+        p.pixels.assign(16, Color32{255, 255, 255, 255});
+        SoftwareRenderer::Draw(p, cmd);
+        return p;
+    };
+    const Color32 red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255}, clear{0, 0, 0, 0};
+
+    PixelBuffer picture = draw(texture({red, blue}), DrawKind::Quad, 0, 1);
+    EXPECT_EQ(picture.At(0, 0), red);
+    EXPECT_EQ(picture.At(15, 0), blue);
+    Color32 mid = picture.At(8, 0);  // between the two texel centres: a blend
+    EXPECT_GT(mid.r, 60);
+    EXPECT_GT(mid.b, 60);
+    PixelBuffer label = draw(texture({red, blue}), DrawKind::Text, 0, 1);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(label.At(x, 0), x < 8 ? red : blue) << x;
+
+    PixelBuffer edge = draw(texture({red, clear}), DrawKind::Quad, 0, 1);
+    for (int x = 0; x < 16; ++x) {
+        Color32 c = edge.At(x, 0);  // red fading into the white behind, never darker
+        EXPECT_EQ(c.r, 255) << x;
+        EXPECT_EQ(c.g, c.b) << x;
+    }
+    EXPECT_EQ(edge.At(15, 0), (Color32{255, 255, 255, 255}));
+
+    PixelBuffer sheet = draw(texture({red, red, green, green}), DrawKind::Quad, 0, 0.5f);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(sheet.At(x, 0), red) << x;
 }
 
 }  // namespace uitest

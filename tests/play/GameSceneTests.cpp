@@ -186,6 +186,32 @@ TEST_F(GameSceneTest, AutosaveComesAfterStartEveryThreeSecondsAfterAMoveAndOnPau
     EXPECT_LT(scene->TimeBarView()->RemainingSecond(), remaining);
 }
 
+// A save is a settled board: the autosave that falls due in the middle of a
+// pair waits for the move to end (the move's own save follows 0.1 s later).
+TEST_F(GameSceneTest, TheAutosaveWaitsForAPairToSettle) {
+    ProfileManager& profile = ProfileManager::Instance();
+    Start(MakeLevel(6, 6, 6, 100));
+    int numPair = 0;
+    int numSaveInPair = 0;
+    while (numPair < 6 && scene->IsStarted()) {
+        ASSERT_TRUE(FramesUntil([this] { return scene->CountdownToSave() < 0.05f; }, 60 * 4));
+        profile.SaveGame(EGameMode::Challenge, std::nullopt);
+        ASSERT_TRUE(TapHintedPair());
+        ++numPair;
+        bool isSavedInPair = false;
+        while (scene->IsProcessing() && scene->IsStarted()) {
+            Frames(1);
+            isSavedInPair |= scene->IsProcessing() && profile.LoadGame(EGameMode::Challenge).has_value();
+        }
+        numSaveInPair += isSavedInPair ? 1 : 0;
+        if (!scene->IsStarted()) break;
+        Frames(7);
+        EXPECT_TRUE(profile.LoadGame(EGameMode::Challenge).has_value()) << numPair;
+    }
+    EXPECT_EQ(numPair, 6);
+    EXPECT_EQ(numSaveInPair, 0);
+}
+
 TEST_F(GameSceneTest, ASavedGameResumesTheSameBoard) {
     ProfileManager& profile = ProfileManager::Instance();
     LevelModel level = MakeLevel(4, 4, 4, 100);
@@ -204,9 +230,30 @@ TEST_F(GameSceneTest, ASavedGameResumesTheSameBoard) {
     scene->_CreateBoard(level, saved);
     EXPECT_EQ(board->PieceIdsExcludeBlock(), grid);
     EXPECT_EQ(board->RemainingPieceIdsExcludeBlock(), 14);
-    EXPECT_FLOAT_EQ(scene->TimeBarView()->RemainingSecond(), static_cast<float>(static_cast<int>(saved->RemainingTime)));
     EXPECT_EQ(scene->TimeBarView()->RemainingPlus(), saved->RemainingTimePlus);
     EXPECT_EQ(scene->Star(), saved->Star);
+}
+
+// The countdown resumes from the saved seconds in whole seconds, and a game
+// saved in its last second keeps one second rather than losing its countdown.
+TEST_F(GameSceneTest, AResumedCountdownKeepsItsWholeSecondsAndAtLeastOne) {
+    ProfileManager& profile = ProfileManager::Instance();
+    const LevelModel level = MakeLevel(4, 4, 4, 100);
+    Start(level);
+    scene->_Save();
+    const GameSaveModel saved = *profile.LoadGame(EGameMode::Challenge);
+    struct Case {
+        float saved;
+        float resumed;
+    };
+    for (const Case& c : {Case{98.7f, 98}, Case{2.0f, 2}, Case{1.0f, 1}, Case{0.4f, 1}, Case{0.01f, 1}}) {
+        SCOPED_TRACE(c.saved);
+        GameSaveModel save = saved;
+        save.RemainingTime = c.saved;
+        scene->_CreateBoard(level, save);
+        EXPECT_TRUE(scene->TimeBarView()->GetGameObject()->ActiveSelf());
+        EXPECT_FLOAT_EQ(scene->TimeBarView()->RemainingSecond(), c.resumed);
+    }
 }
 
 TEST_F(GameSceneTest, ItemsArePaidInStarsWhenNoneIsLeftElseTheStarOfferOpens) {

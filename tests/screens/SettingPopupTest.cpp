@@ -3,7 +3,11 @@
 #include "content/MyLocalizationManager.h"
 #include "content/MySoundManager.h"
 #include "screens/MainMenuScene.h"
+#include "foundation/MyUtilitiesLookup.h"
+#include "platform/Log.h"
+#include "platform/ScrollRect.h"
 #include "screens/SettingPopup.h"
+#include "tests/screens/LiveUI.h"
 #include "tests/screens/ScreensFixture.h"
 
 namespace {
@@ -20,8 +24,147 @@ protected:
         EXPECT_TRUE(RunUntilPopup(EPopupID::SettingPopup));
         return dynamic_cast<SettingPopup*>(Manager()->CurrentPopup());
     }
+    platform::GameObject* Part(SettingPopup* popup, const char* path) {
+        return MyUtilities::FindObject(popup->GameObject(), path);
+    }
     platform::PointerEventData click;
 };
+
+// A tap on each switch slides it over and writes its setting; opening the
+// popup binds every switch without a complaint.
+TEST_F(SettingPopupTest, EachSwitchAnswersATap) {
+    struct Case {
+        const char* path;
+        bool (*setting)();
+    };
+    const Case cases[] = {
+        {"Container/Lines/Vibration/ToggleButton", [] { return MySoundManager::Instance()->IsEnableVibrate(); }},
+        {"Container/Lines/Shake/ToggleButton", [] { return ProfileManager::Instance().IsShake(); }},
+        {"Container/Lines/Notification/ToggleButton", [] { return ProfileManager::Instance().IsNotification(); }},
+    };
+    ASSERT_TRUE(RunUntilScene(ESceneID::MainMenuScene));
+    platform::LogCapture log;
+    SettingPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+    liveui::Pointer pointer(*engine);
+    for (const Case& c : cases) {
+        platform::GameObject* go = Part(popup, c.path);
+        ASSERT_NE(go, nullptr) << c.path;
+        auto* toggle = go->GetComponent<MyUGUIToggleButton>();
+        ASSERT_NE(toggle, nullptr) << c.path;
+        for (int flip = 0; flip < 2; ++flip) {
+            const bool before = c.setting();
+            EXPECT_EQ(toggle->IsToggle(), before) << c.path;
+            EXPECT_TRUE(liveui::ReachesItself(go)) << c.path << " is covered by "
+                                                   << liveui::PathOf(liveui::TopHit(liveui::ScreenRect(go).center()));
+            pointer.Tap(go);
+            engine->RunFrames(20);
+            EXPECT_EQ(toggle->IsToggle(), !before) << c.path;
+            EXPECT_EQ(c.setting(), !before) << c.path;
+        }
+    }
+}
+
+// The open rows of a dropdown, in order.
+std::vector<platform::GameObject*> Rows(platform::Dropdown* dropdown) {
+    std::vector<platform::GameObject*> rows;
+    std::vector<platform::GameObject*> stack{dropdown->List()};
+    while (!stack.empty()) {
+        platform::GameObject* go = stack.back();
+        stack.pop_back();
+        if (go == nullptr) continue;
+        if (go->Name().rfind("Item ", 0) == 0 && go->Name().find(": ") != std::string::npos && go->ActiveSelf())
+            rows.push_back(go);
+        const auto& children = go->GetTransform()->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->GetGameObject());
+    }
+    return rows;
+}
+
+// Each dropdown opens a list over the popup with one option per row, in
+// order; a row out of sight is scrolled to and picked with a tap, which
+// closes the list and stores the choice; a tap beside the list only closes it.
+TEST_F(SettingPopupTest, DropdownsListOneRowPerOptionAndPickOnTap) {
+    struct Case {
+        const char* path;
+        std::vector<std::string> names;
+        int pick;
+        int (*setting)();
+    };
+    const Case cases[] = {
+        {"Container/Lines/BGM_Song/Dropdown", SettingPopup::MusicNames(), 2,
+         [] { return ProfileManager::Instance().MusicIndex(); }},
+        {"Container/Lines/Language/Dropdown", SettingPopup::LanguageNames(), 17,
+         [] { return SettingPopup::IndexOfLanguage(MyLocalizationManager::Instance()->Language()); }},
+        {"Container/Lines/Language/Dropdown", SettingPopup::LanguageNames(), 1,
+         [] { return SettingPopup::IndexOfLanguage(MyLocalizationManager::Instance()->Language()); }},
+    };
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{768, 1024}}) {
+        engine->Headless()->SetScreenSize(w, h);
+        SettingPopup* popup = Open();
+        ASSERT_NE(popup, nullptr);
+        liveui::Pointer pointer(*engine);
+        for (const Case& c : cases) {
+            const std::string where = std::string(c.path) + " at " + std::to_string(w) + "x" + std::to_string(h);
+            auto* dropdown = Part(popup, c.path)->GetComponent<MyUGUIDropdown>();
+            ASSERT_NE(dropdown, nullptr) << where;
+            const int before = c.setting();
+            pointer.Tap(dropdown->GetGameObject());
+            ASSERT_TRUE(dropdown->IsExpanded()) << where;
+            engine->RunFrames(2);
+            const std::vector<platform::GameObject*> rows = Rows(dropdown);
+            ASSERT_EQ(rows.size(), c.names.size()) << where;
+            auto* scroll = dropdown->List()->GetComponentInChildren<platform::ScrollRect>();
+            ASSERT_NE(scroll, nullptr) << where;
+            const liveui::Rect view = liveui::ScreenRect(scroll->viewport.Get()->GetGameObject());
+            EXPECT_TRUE(liveui::Inside({0, 0, float(w), float(h)}, view)) << where << " " << liveui::Describe(view);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto* label = rows[i]->GetComponentInChildren<platform::Text>();
+                ASSERT_NE(label, nullptr) << where;
+                EXPECT_EQ(label->GetText(), c.names[i]) << where;
+                if (i == 0) continue;
+                // One option per row: each row right below the one before.
+                const liveui::Rect above = liveui::ScreenRect(rows[i - 1]);
+                const liveui::Rect row = liveui::ScreenRect(rows[i]);
+                EXPECT_NEAR(row.yMax(), above.yMin(), 1.0f) << where << " row " << i;
+                EXPECT_NEAR(row.x, above.x, 1.0f) << where << " row " << i;
+            }
+            // Scroll the chosen row into sight by dragging the list.
+            platform::GameObject* target = rows[static_cast<std::size_t>(c.pick)];
+            for (int drags = 0; drags < 10 && !liveui::Inside(view, liveui::ScreenRect(target)); ++drags) {
+                const float dy = liveui::ScreenRect(target).center().y < view.center().y ? 1.0f : -1.0f;
+                pointer.Drag({view.center().x, view.center().y - dy * view.height * 0.3f},
+                             {view.center().x, view.center().y + dy * view.height * 0.3f});
+                engine->RunFrames(30);
+            }
+            ASSERT_TRUE(liveui::Inside(view, liveui::ScreenRect(target))) << where;
+            const auto* label = target->GetComponentInChildren<platform::Text>();
+            const liveui::Rect drawn = liveui::DrawnText(label);
+            EXPECT_GT(drawn.width, 0.0f) << where << " " << c.names[static_cast<std::size_t>(c.pick)];
+            EXPECT_TRUE(liveui::Inside(view, drawn)) << where << " " << liveui::Describe(drawn);
+            EXPECT_TRUE(liveui::ReachesItself(target))
+                << where << ": the row is covered by " << liveui::PathOf(liveui::TopHit(liveui::ScreenRect(target).center()));
+            pointer.Tap(target);
+            engine->RunFrames(2);
+            EXPECT_FALSE(dropdown->IsExpanded()) << where;
+            EXPECT_EQ(dropdown->Value(), c.pick) << where;
+            EXPECT_EQ(c.setting(), c.pick) << where << " (was " << before << ")";
+
+            // A tap beside the open list closes it and changes nothing.
+            pointer.Tap(dropdown->GetGameObject());
+            ASSERT_TRUE(dropdown->IsExpanded()) << where;
+            const auto* title = Part(popup, "Container/Title");
+            pointer.Tap(title);
+            engine->RunFrames(2);
+            EXPECT_FALSE(dropdown->IsExpanded()) << where;
+            EXPECT_EQ(dropdown->Value(), c.pick) << where;
+            EXPECT_EQ(Manager()->CurrentPopup(), popup) << where;
+        }
+        popup->Hide();
+        engine->RunFrames(60);
+    }
+}
 
 TEST_F(SettingPopupTest, OpeningReportsTheTogglesAndChangesNothing) {
     Profile().SetIsShake(false);

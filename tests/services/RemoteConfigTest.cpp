@@ -289,11 +289,10 @@ TEST_F(RemoteConfig, NumbersOutsideTheirRangeAndOverlongTextsAreRefused) {
     }
 }
 
-TEST_F(RemoteConfig, TheLongestGiftWaitIsKeptInMilliseconds) {
+TEST_F(RemoteConfig, TheLongestGiftWaitIsAccepted) {
     Fetch(kAndroid, With(Without(kCommon, "gift_second"), "\"gift_second\": 2592000"));
     AnalyticsManager::CheckAndSaveRemoteConfig();
     EXPECT_EQ(AnalyticsManager::GetRemoteConfigFreeGiftSecond(), 2592000);
-    EXPECT_EQ(AnalyticsManager::GetRemoteConfigFreeGiftMillisecond(), 2'592'000'000LL);
 }
 
 TEST_F(RemoteConfig, ADamagedCachedTextFallsBackToItsDefault) {

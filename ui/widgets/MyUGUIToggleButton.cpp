@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Json.h"
+#include "platform/Resources.h"
 #include "platform/Template.h"
 #include "ui/widgets/MyUGUIContentLink.h"
 
@@ -51,6 +52,14 @@ void MyUGUIToggleButton::Deserialize(const nlohmann::json& f, platform::Template
     ctx.Ref(f, "titleTurnOff", mTitleTurnOff);
     ctx.Ref(f, "turnOnPosition", mTurnOnPosition);
     ctx.Ref(f, "turnOffPosition", mTurnOffPosition);
+    auto sprite = [&f](const char* key, std::shared_ptr<platform::Sprite>& target) {
+        const std::string path = Field<std::string>(f, key, std::string());
+        if (!path.empty()) target = platform::Resources::Load<platform::Sprite>(path);  // a missing one is logged
+    };
+    sprite("turnOnSpriteBackground", mTurnOnSpriteBackground);
+    sprite("turnOnSpriteToggle", mTurnOnSpriteToggle);
+    sprite("turnOffSpriteBackground", mTurnOffSpriteBackground);
+    sprite("turnOffSpriteToggle", mTurnOffSpriteToggle);
     mIsShowTitle = Field<bool>(f, "isShowTitle", mIsShowTitle);
     mSlideTime = Field<float>(f, "slideTime", mSlideTime);
     mIsEnableSoundClick = Field<bool>(f, "isEnableSoundClick", mIsEnableSoundClick);

@@ -1,0 +1,180 @@
+// The game screen: pause and the play clock (autosave, hints and suggestions).
+#include "play/GameScene.h"
+
+#include "data/AssetManager.h"
+#include "data/ProfileManager.h"
+#include "foundation/MyTime.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "play/GameItemButton.h"
+#include "play/GamePopups.h"
+#include "play/GameTimeBarView.h"
+#include "services/AnalyticsManager.h"
+
+// ---------------------------------------------------------------- pause and offers
+
+void GameScene::_FreezeLevel() {
+    if (auto* bar = _timeBarView.Get()) bar->SetActive(false);
+    if (GameBoardView* board = _boardView.Get()) {
+        board->GetGameObject()->SetActive(false);
+        if (GamePieceView* bomb = board->BombPieceView()) bomb->SetIsCountdown(false);
+    }
+}
+
+void GameScene::_UnfreezeLevel() {
+    if (auto* bar = _timeBarView.Get()) bar->SetActive(true);
+    if (GameBoardView* board = _boardView.Get()) {
+        board->GetGameObject()->SetActive(true);
+        board->RefreshAllPieceViews();
+        if (GamePieceView* bomb = board->BombPieceView()) bomb->SetIsCountdown(true);
+    }
+}
+
+void GameScene::_OnClickPause() {
+    if (!_isStarted || _isProcessing) return;
+    _Save();
+    if (GameBoardView* board = _boardView.Get()) board->SetDark(false);
+    _FreezeLevel();
+    auto* pause = dynamic_cast<IGamePausePopup*>(_OpenPopup(EPopupID::PausePopup));
+    if (pause == nullptr) {
+        platform::Log::Error("GameScene: the pause popup could not be opened; play goes on");
+        _UnfreezeLevel();
+        return;
+    }
+    pause->SetCallbacks(
+        [this] { _ShowMainMenu(); },
+        [this] {
+            _UnfreezeLevel();
+            if (GameBoardView* board = _boardView.Get(); board && !board->IsHasAvailablePair()) {
+                _OnVictory();
+                return;
+            }
+            _LoadRewardedVideo(_loadRewardedAdId + 1);
+            _LoadInterstitial(_loadIntertitialAdId + 1);
+        },
+        [this] {
+            GameTimeBarView* bar = _timeBarView.Get();
+            const EGameMode mode = _Mode();
+            ProfileManager& profile = ProfileManager::Instance();
+            if (bar && bar->PassedSecond() >= AnalyticsManager::GetRemoteConfigPassedSecondToCountDefeatStreak()) {
+                if (mode == EGameMode::Challenge)
+                    profile.SetCountChallengeDefeatStreak(profile.CountChallengeDefeatStreak() + 1);
+                else if (mode == EGameMode::LimitedTime)
+                    profile.SetCountLimitedTimeDefeatStreak(profile.CountLimitedTimeDefeatStreak() + 1);
+            }
+            _Restart();
+        },
+        [this] {
+            _AfterFrame([this] {
+                if (auto* image = _imageBackground.Get())
+                    if (auto* assets = AssetManager::Instance())
+                        image->SetSprite(assets->GetSpriteBackground(ProfileManager::Instance().ThemeBackgroundIndex()));
+                if (GameBoardView* board = _boardView.Get()) {
+                    board->RefreshAllPieceViews();
+                    board->RefreshLine();
+                }
+            });
+            _LoadRewardedVideo(_loadRewardedAdId + 1);
+        });
+}
+
+// ---------------------------------------------------------------- play clock
+
+void GameScene::_Save() {
+    GameBoardView* board = _boardView.Get();
+    GameTimeBarView* bar = _timeBarView.Get();
+    if (board == nullptr || bar == nullptr) return;
+    _gameSaveModel.SaveTimestamp = MyLocalTime::CurrentUnixTime();
+    _gameSaveModel.Star = Star();
+    board->WriteSave(_gameSaveModel);
+    _gameSaveModel.RemainingTime = bar->RemainingSecond();
+    _gameSaveModel.RemainingTimePlus = bar->RemainingPlus();
+    ProfileManager::Instance().SaveGame(_gameSaveModel.Mode, _gameSaveModel);
+}
+
+void GameScene::OnUGUIUpdate(float deltaTime) {
+    MyUGUIScene::OnUGUIUpdate(deltaTime);
+    GameBoardView* board = _boardView.Get();
+    if (!_isStarted || board == nullptr || !board->GetGameObject()->ActiveSelf()) return;
+    _StepClock(deltaTime);
+}
+
+void GameScene::_StepClock(float dt) {
+    GameBoardView* board = _boardView.Get();
+    ProfileManager& profile = ProfileManager::Instance();
+    _countdownToSave -= dt;
+    // A save is taken of a settled board: one that falls due during a move or
+    // an item effect waits for its end.
+    if (_countdownToSave <= 0 && !_isProcessing) {
+        _countdownToSave = AUTOSAVE_INTERVAL;
+        _Save();
+    }
+
+    if (!_isSearchSuggested && !_isFindRocketTarget) {
+        _thinkingTime += dt;
+        if (_thinkingTime >= THINKING_TIME) {
+            if (profile.ShowLockRulePopup() >= 2 && board->IsHasLock()) {
+                if (auto pair = board->GetValidLockPairView()) {
+                    _PunchPair(pair->first, pair->second);
+                    _thinkingTime = 0;
+                    if (profile.GetHighestLevel() >= 20) _isSearchSuggested = true;
+                }
+            } else {
+                if (profile.SuggestItemSearchOrShuffle() >= 1) {
+                    GameItemButton* pick = nullptr;
+                    const bool hasSearch = profile.ItemSearch() >= 1;
+                    if (hasSearch && _random.Range(0, 100) < 60) {
+                        pick = _buttonSearch.Get();
+                    } else if (profile.ItemShuffle() >= 1) {
+                        pick = _buttonShuffle.Get();
+                    } else if (hasSearch) {
+                        pick = _buttonSearch.Get();
+                    }
+                    if (pick != nullptr) {
+                        if (pick == _buttonSearch.Get())
+                            AnalyticsManager::LogSuggestSearch();
+                        else
+                            AnalyticsManager::LogSuggestShuffle();
+                        profile.SetSuggestItemSearchOrShuffle(profile.SuggestItemSearchOrShuffle() - 1);
+                        pick->PlaySuggestEffect();
+                    }
+                }
+                _isSearchSuggested = true;
+            }
+        }
+    }
+
+    GameTimeBarView* bar = _timeBarView.Get();
+    if (bar && bar->GetGameObject()->ActiveSelf()) {
+        if (!_isExtraTimeSuggested && bar->RemainingSecond() <= bar->RushSecond2()) {
+            GameItemButton* b = _buttonExtraTime.Get();
+            if (b && profile.SuggestItemExtraTime() >= 1 && profile.Star() >= b->UseStar()) {
+                AnalyticsManager::LogSuggestExtraTime();
+                profile.SetSuggestItemExtraTime(profile.SuggestItemExtraTime() - 1);
+                b->PlaySuggestEffect();
+            }
+            _isExtraTimeSuggested = true;
+        }
+        if (!_isExtraTimePopupSuggested && bar->RemainingSecond() <= bar->RushSecond()) {
+            if (bar->RemainingPlus() >= 1 && !_isProcessing) {
+                AnalyticsManager::LogSuggestExtraTimePopup();
+                _OnClickAddTime();
+            }
+            _isExtraTimePopupSuggested = true;
+        }
+    }
+
+    if (!_isDestroyBombSuggested) {
+        GamePieceView* bomb = board->BombPieceView();
+        if (bomb && bomb->BombRemainingSecond() <= GamePieceView::BOMB_RUSH_TIME) {
+            GameItemButton* b = _buttonDestroyBomb.Get();
+            if (b && profile.SuggestItemDestroyBomb() >= 1 && profile.Star() >= b->UseStar()) {
+                AnalyticsManager::LogSuggestDestroyBomb();
+                profile.SetSuggestItemDestroyBomb(profile.SuggestItemDestroyBomb() - 1);
+                b->PlaySuggestEffect();
+            }
+            _isDestroyBombSuggested = true;
+        }
+    }
+}

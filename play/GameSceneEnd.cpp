@@ -1,0 +1,144 @@
+// The game screen: victory and defeat, the result popup, restart, next level and the bomb's explosion.
+#include "play/GameScene.h"
+
+#include "content/MySoundManager.h"
+#include "data/DataManager.h"
+#include "data/ProfileManager.h"
+#include "platform/Log.h"
+#include "play/GameItemButton.h"
+#include "play/GamePopups.h"
+#include "play/GameSceneSounds.h"
+#include "play/GameTimeBarView.h"
+#include "services/AnalyticsManager.h"
+#include "ui/MyUGUIManager.h"
+
+using game_scene::PlaySound;
+
+// ---------------------------------------------------------------- end of a level
+
+void GameScene::_StopEffectsAtEnd() {
+    if (auto* bar = _timeBarView.Get()) bar->SetActive(false);
+    if (auto* b = _buttonRocket.Get()) b->StopWaitingEffect();
+    for (int i = 0; i < 5; ++i)
+        if (GameItemButton* b = _AllButton(i)) b->StopSuggestEffect();
+    if (GameBoardView* board = _boardView.Get()) {
+        board->StopSuggestPieceEffect();
+        if (auto* bg = board->Background()) bg->SetActive(false);
+    }
+}
+
+void GameScene::_OnVictory() {
+    if (!_isStarted) return;
+    _isStarted = false;
+    const EGameMode mode = _Mode();
+    ProfileManager& profile = ProfileManager::Instance();
+    switch (mode) {
+        case EGameMode::Challenge:
+            AnalyticsManager::LogChallengeWin(profile.ChallengeLevel());
+            profile.SetCountChallengeDefeatStreak(0);
+            break;
+        case EGameMode::Endless: AnalyticsManager::LogEndlessWin(profile.EndlessLevel()); break;
+        case EGameMode::LimitedTime:
+            AnalyticsManager::LogLimitedTimeWin(profile.LimitedTimeLevel());
+            profile.SetCountLimitedTimeDefeatStreak(0);
+            break;
+        case EGameMode::TimeBomb: AnalyticsManager::LogTimeBombWin(profile.TimeBombLevel()); break;
+    }
+    _StopEffectsAtEnd();
+    profile.SetLevel(mode, profile.GetLevel(mode) + 1);
+    profile.SaveGame(mode, std::nullopt);
+    profile.SetShowNormalRulePopup(0);
+    if (GameBoardView* board = _boardView.Get(); board && board->IsHasLock())
+        profile.SetShowLockRulePopup(profile.ShowLockRulePopup() - 1);
+    _ShowResult(true);
+}
+
+void GameScene::_OnDefeat() {
+    if (!_isStarted) return;
+    _isStarted = false;
+    const EGameMode mode = _Mode();
+    ProfileManager& profile = ProfileManager::Instance();
+    switch (mode) {
+        case EGameMode::Challenge:
+            AnalyticsManager::LogChallengeLose(profile.ChallengeLevel());
+            profile.SetCountChallengeDefeatStreak(profile.CountChallengeDefeatStreak() + 1);
+            break;
+        case EGameMode::Endless: AnalyticsManager::LogEndlessLose(profile.EndlessLevel()); break;
+        case EGameMode::LimitedTime:
+            AnalyticsManager::LogLimitedTimeLose(profile.LimitedTimeLevel());
+            profile.SetCountLimitedTimeDefeatStreak(profile.CountLimitedTimeDefeatStreak() + 1);
+            break;
+        case EGameMode::TimeBomb: AnalyticsManager::LogTimeBombLose(profile.TimeBombLevel()); break;
+    }
+    if (auto* sm = MySoundManager::Instance()) sm->Vibrate();
+    _StopEffectsAtEnd();
+    profile.SaveGame(mode, std::nullopt);
+    _ShowResult(false);
+}
+
+void GameScene::_ShowResult(bool isVictory) {
+    auto* result = dynamic_cast<IGameResultPopup*>(_OpenPopup(EPopupID::ResultPopup));
+    if (result == nullptr) {
+        platform::Log::Error("GameScene: the result popup could not be opened");
+        return;
+    }
+    result->SetStar(Star());
+    auto onReward = [this] { _RefreshtemButtons(); };
+    auto onQuit = [this] { _ShowMainMenu(); };
+    if (isVictory)
+        result->SetVictory(onReward, onQuit, [this] { _Next(); });
+    else
+        result->SetDefeat(onReward, onQuit, [this] { _Restart(); });
+}
+
+void GameScene::_ShowMainMenu() {
+    if (auto* ui = MyUGUIManager::Instance()) ui->ShowScene(ESceneID::MainMenuScene, false, true);
+}
+
+void GameScene::_Restart() {
+    const EGameMode mode = _Mode();
+    LevelModel level;
+    if (_levelModel) {
+        level = *_levelModel;
+    } else if (auto found = DataManager::Instance().GetLevel(mode, ProfileManager::Instance().GetLevel(mode))) {
+        level = *found;
+    } else {
+        platform::Log::Error("GameScene: no level to restart");
+        return;
+    }
+    _CreateBoard(level, std::nullopt);
+    _ShowBoard(true, false);
+}
+
+void GameScene::_Next() {
+    const EGameMode mode = _Mode();
+    ProfileManager& profile = ProfileManager::Instance();
+    DataManager& data = DataManager::Instance();
+    if (mode == EGameMode::Challenge && profile.ChallengeLevel() > data.NumChallengeLevel()) {
+        _ShowMainMenu();
+        return;
+    }
+    auto level = data.GetLevel(mode, profile.GetLevel(mode));
+    if (level == nullptr) {
+        platform::Log::Error("GameScene: no next level; back to the main menu");
+        _ShowMainMenu();
+        return;
+    }
+    _CreateBoard(*level, std::nullopt);
+    _ShowBoard(true, true);
+}
+
+void GameScene::_OnBombTimeout(GamePieceView*) {
+    if (!_isStarted) return;
+    PlaySound("Sounds/sfx_bomb_timeout");
+    PlaySound("Sounds/sfx_bomb_explosion", 2.5f);
+    _isStarted = false;
+    _isProcessing = true;
+    if (auto* bar = _timeBarView.Get()) bar->SetActive(false);
+    if (auto* go = _gameObjectBombExplosion.Get()) go->SetActive(true);
+    _AfterDelay(3.0f, [this] {
+        if (auto* go = _gameObjectBombExplosion.Get()) go->SetActive(false);
+        _isStarted = true;
+        _OnDefeat();
+    });
+}

@@ -1,0 +1,219 @@
+#include "tools/gallery/GallerySession.h"
+
+#include <cmath>
+#include <utility>
+
+#include "board/GameBoardView.h"
+#include "content/MyLocalizationManager.h"
+#include "data/DataManager.h"
+#include "data/ProfileManager.h"
+#include "platform/Log.h"
+#include "play/GameScene.h"
+#include "screens/FreeGiftPopup.h"
+#include "screens/GameBoot.h"
+#include "screens/LuckywheelPopup.h"
+#include "screens/MainMenuScene.h"
+#include "screens/PausePopup.h"
+#include "screens/ResultPopup.h"
+#include "screens/CrossPromotionBanner.h"
+#include "services/AnalyticsManager.h"
+#include "services/GameCenterManager.h"
+#include "services/LocalNotificationManager.h"
+#include "services/MyAdsManager.h"
+#include "ui/MyUGUIBooter.h"
+#include "ui/MyUGUIManager.h"
+
+namespace gallery {
+
+namespace {
+
+// The booter starts the game once per process; every session is a new start.
+class SessionBooter : public MyUGUIBooter {
+public:
+    static void Reset() { _isBooted = false; }
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+int FramesOf(float seconds) { return static_cast<int>(std::lround(seconds / kFrame)); }
+
+bool InTransition(EBaseState state) {
+    return state != EBaseState::Update && state != EBaseState::Idle;
+}
+
+void SetPopupRandoms(platform::Random* random) {
+    ResultPopup::SetRandom(random);
+    PausePopup::SetRandom(random);
+    FreeGiftPopup::SetRandom(random);
+    LuckywheelPopup::SetRandom(random);
+    CrossPromotionBanner::SetRandom(random);
+}
+
+}  // namespace
+
+Session::Session(SessionOptions options)
+    : options_(std::move(options)), random_(options_.seed), popupRandom_(options_.seed + 1) {
+    GameBoot::RegisterTypes();
+    GameBoot::RegisterGameScreen();
+    SessionBooter::Reset();
+    GameBoardView::SetCheatDisableLock(false);
+    platform::Random::Default().Seed(options_.seed);
+
+    platform::EngineOptions engineOptions;  // preferences in memory
+#ifdef QM_RESOURCE_ROOT
+    engineOptions.resourceRoot = QM_RESOURCE_ROOT;
+#endif
+    engine_ = std::make_unique<platform::Engine>(std::move(engineOptions));
+    engine_->Headless()->SetScreenSize(options_.width, options_.height);
+    engine_->Headless()->SetWallClock(options_.wallClockMs);
+
+    AnalyticsManager::Reset();
+    AnalyticsManager::SetService(&analytics_);
+    GameCenterManager::Reset();
+    GameCenterManager::SetService(&games_);
+    GameCenterManager::SetCloud(&cloud_);
+    GameCenterManager::SetRandom(&random_);
+    MyAdsManager::SetService(&ads_);
+    LocalNotificationManager::Reset();
+    LocalNotificationManager::SetService(&notifications_);
+    LocalNotificationManager::SetRandom(&random_);
+    SetPopupRandoms(&popupRandom_);
+
+    GameBoot::InstallSingletons(*engine_);
+    if (!options_.language.empty()) {
+        auto language = MyLocalizationManagerBase::LanguageFromName(options_.language);
+        if (language.has_value())
+            MyLocalizationManager::Instance()->SetLanguage(*language);
+        else
+            platform::Log::Error("[Gallery] Session(): unknown language \"" + options_.language + "\".");
+    }
+    if (options_.prepareProfile) options_.prepareProfile();
+    GameBoot::Start(*engine_);
+}
+
+Session::~Session() {
+    engine_->Workers().JoinAll();
+    engine_.reset();
+    SetPopupRandoms(nullptr);
+    AnalyticsManager::Reset();
+    AnalyticsManager::SetService(nullptr);
+    GameCenterManager::Reset();
+    GameCenterManager::SetService(nullptr);
+    GameCenterManager::SetCloud(nullptr);
+    GameCenterManager::SetRandom(nullptr);
+    MyAdsManager::SetService(nullptr);
+    LocalNotificationManager::Reset();
+    LocalNotificationManager::SetService(nullptr);
+    LocalNotificationManager::SetRandom(nullptr);
+    ProfileManager::SetInstance(nullptr);
+    DataManager::SetInstance(nullptr);
+    GameBoardView::SetCheatDisableLock(false);
+}
+
+MyUGUIManager& Session::Manager() { return *MyUGUIManager::Instance(); }
+
+void Session::Frames(int n) { engine_->RunFrames(n); }
+
+void Session::Seconds(float seconds) { Frames(FramesOf(seconds)); }
+
+bool Session::Until(const std::function<bool()>& done, float maxSeconds) {
+    return engine_->RunUntil(done, FramesOf(maxSeconds));
+}
+
+bool Session::UntilScene(ESceneID id, float maxSeconds) {
+    return Until(
+        [id] {
+            auto* manager = MyUGUIManager::Instance();
+            auto* scene = manager ? manager->CurrentScene() : nullptr;
+            return scene && scene->ID() == id && scene->State() == EBaseState::Update &&
+                   manager->NextSceneBase() == manager->CurrentSceneBase();
+        },
+        maxSeconds);
+}
+
+bool Session::UntilPopup(EPopupID id, float maxSeconds) {
+    return Until(
+        [id] {
+            auto* manager = MyUGUIManager::Instance();
+            auto* popup = manager ? manager->CurrentPopup() : nullptr;
+            return popup && popup->ID() == id && popup->State() == EBaseState::Update;
+        },
+        maxSeconds);
+}
+
+bool Session::Settle(float seconds) {
+    bool calm = Until(
+        [] {
+            auto* manager = MyUGUIManager::Instance();
+            if (manager == nullptr) return false;
+            if (manager->NextSceneBase() != manager->CurrentSceneBase()) return false;
+            if (auto* scene = manager->CurrentSceneBase(); scene && InTransition(scene->State())) return false;
+            for (const auto& popup : manager->ListPopup())
+                if (popup && InTransition(popup->State())) return false;
+            return true;
+        },
+        10.0f);
+    Seconds(seconds);
+    return calm;
+}
+
+void Session::Resize(int width, int height) { engine_->Headless()->SetScreenSize(width, height); }
+
+MainMenuScene* Session::Menu() {
+    if (!UntilScene(ESceneID::MainMenuScene)) return nullptr;
+    return dynamic_cast<MainMenuScene*>(Manager().CurrentScene());
+}
+
+GameScene* Session::Game() {
+    auto* scene = Manager().CurrentScene();
+    return scene && scene->ID() == ESceneID::GameScene ? dynamic_cast<GameScene*>(scene) : nullptr;
+}
+
+bool Session::ClickMode(EGameMode mode) {
+    MainMenuScene* menu = Menu();
+    if (menu == nullptr) return false;
+    platform::PointerEventData click;
+    switch (mode) {
+        case EGameMode::Challenge: menu->_OnClickChallenge(click); break;
+        case EGameMode::Endless: menu->_OnClickEndless(click); break;
+        case EGameMode::LimitedTime: menu->_OnClickLimitedTime(click); break;
+        case EGameMode::TimeBomb: menu->_OnClickTimeBomb(click); break;
+    }
+    return true;
+}
+
+bool Session::StartGame(EGameMode mode) {
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SetShowNormalRulePopup(0);
+    profile.SetShowLockRulePopup(0);
+    if (!ClickMode(mode)) return false;
+    if (!UntilScene(ESceneID::GameScene)) return false;
+    return Until([this] { return Game() && Game()->IsStarted(); }, 15.0f);
+}
+
+bool Session::TapHintedPair() {
+    GameScene* game = Game();
+    GameBoardView* board = game ? game->BoardView() : nullptr;
+    if (board == nullptr) return false;
+    auto pair = board->GetValidPairView();
+    if (!pair) return false;
+    game->_OnClickPieceView(pair->first);
+    game->_OnClickPieceView(pair->second);
+    return true;
+}
+
+bool Session::PlayToEnd(int maxPairs) {
+    for (int i = 0; i < maxPairs; ++i) {
+        GameScene* game = Game();
+        if (game == nullptr) return false;
+        if (!game->IsStarted()) return true;
+        if (!Until([this] { return Game() && (!Game()->IsProcessing() || !Game()->IsStarted()); }, 10.0f))
+            return false;
+        if (!Game()->IsStarted()) return true;
+        if (!TapHintedPair()) return false;
+        Frames(1);
+    }
+    return false;
+}
+
+}  // namespace gallery

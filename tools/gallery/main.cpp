@@ -1,0 +1,141 @@
+// The screen gallery: boots the real game headless at each window size, takes
+// every shot of the table and writes <out>/<size>/<shot>.png, a contact sheet
+// and the layout findings of each size (findings.txt).
+//
+//   qm_gallery [--size WxH | --size WxH-to-WxH]... [--shot NAME]... [--language NAME]
+//              [--out DIR] [--jobs N] [--list] [--verbose]
+//
+// Without --size every standard size is taken. With --language the pictures go
+// to <out>/<language>/<size>/. Sizes run in parallel processes with --jobs.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "tools/gallery/GalleryDriver.h"
+#include "tools/gallery/GalleryShots.h"
+
+namespace {
+
+struct Options {
+    std::vector<gallery::WindowSize> sizes;
+    std::vector<std::string> shots;
+    std::string language;
+    std::string out = "build/gallery";
+    int jobs = 1;
+    bool isList = false;
+    bool isVerbose = false;
+};
+
+int Usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s [--size WxH | --size WxH-to-WxH]... [--shot NAME]... [--language NAME]\n"
+                 "          [--out DIR] [--jobs N] [--list] [--verbose]\n",
+                 program);
+    return 2;
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 >= argc) return false;
+            target = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--list") {
+            o.isList = true;
+        } else if (arg == "--verbose") {
+            o.isVerbose = true;
+        } else if (arg == "--size") {
+            if (!value(v)) return false;
+            auto size = gallery::ParseWindowSize(v);
+            if (!size) {
+                std::fprintf(stderr, "not a window size: %s (WxH or WxH-to-WxH)\n", v.c_str());
+                return false;
+            }
+            o.sizes.push_back(*size);
+        } else if (arg == "--shot") {
+            if (!value(v)) return false;
+            if (gallery::ShotTable::Instance().Find(v) == nullptr) {
+                std::fprintf(stderr, "no shot named %s (--list names them)\n", v.c_str());
+                return false;
+            }
+            o.shots.push_back(v);
+        } else if (arg == "--language") {
+            if (!value(o.language)) return false;
+        } else if (arg == "--out") {
+            if (!value(o.out)) return false;
+        } else if (arg == "--jobs") {
+            if (!value(v)) return false;
+            o.jobs = std::max(1, std::atoi(v.c_str()));
+        } else {
+            return false;
+        }
+    }
+    if (o.sizes.empty()) o.sizes = gallery::StandardSizes();
+    return true;
+}
+
+// Takes every shot at one size and writes its folder; the number of findings.
+int RunSize(const Options& o, const gallery::WindowSize& size) {
+    platform::Log::SetTerminalLevel(o.isVerbose ? platform::LogLevel::Info : platform::LogLevel::Warning);
+    gallery::DriverOptions driver;
+    driver.size = size;
+    driver.language = o.language;
+    driver.only = o.shots;
+    const gallery::GalleryRun run = gallery::RunShots(driver);
+    const std::string folder = o.out + (o.language.empty() ? "" : "/" + o.language) + "/" + size.Name();
+    std::string title = "Quillmere at " + size.Name();
+    if (!o.language.empty()) title += " in " + o.language;
+    if (!gallery::WritePictures(run, folder, title)) return -1;
+    int missing = 0;
+    for (const auto& r : run.shots) missing += r.isReached ? 0 : 1;
+    const int count = static_cast<int>(run.AllFindings().size());
+    std::printf("%s: %zu shots, %d not reached, %d findings -> %s/findings.txt\n", size.Name().c_str(),
+                run.shots.size(), missing, count, folder.c_str());
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!Parse(argc, argv, o)) return Usage(argv[0]);
+    if (o.isList) {
+        for (const auto& shot : gallery::ShotTable::Instance().All())
+            std::printf("%-32s %s\n", shot.name.c_str(), shot.caption.c_str());
+        return 0;
+    }
+    // One process per size: the game's singletons are process-wide.
+    int running = 0, failed = 0;
+    auto reap = [&] {
+        int status = 0;
+        if (wait(&status) > 0) {
+            --running;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+        }
+    };
+    for (const auto& size : o.sizes) {
+        if (o.jobs <= 1) {
+            if (RunSize(o, size) < 0) ++failed;
+            continue;
+        }
+        while (running >= o.jobs) reap();
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) _exit(RunSize(o, size) < 0 ? 1 : 0);
+        if (pid < 0) {
+            if (RunSize(o, size) < 0) ++failed;
+            continue;
+        }
+        ++running;
+    }
+    while (running > 0) reap();
+    return failed == 0 ? 0 : 1;
+}
