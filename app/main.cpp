@@ -51,9 +51,11 @@ int RunWindow() {
     options.backend = std::move(backend);
     platform::Engine engine(std::move(options));
     engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
+    GameBoot::InstallDesktopServices(engine);
     GameBoot::InstallSingletons(engine);
     GameBoot::Start(engine);
     while (!engine.GetBackend().QuitRequested()) engine.Step();
+    GameBoot::UninstallDesktopServices();
     return 0;
 }
 
@@ -61,10 +63,12 @@ int RunHeadless() {
     platform::Engine engine(GameOptions());
     engine.Headless()->SetScreenSize(1080, 1920);
     engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
+    GameBoot::InstallDesktopServices(engine);
     GameBoot::InstallSingletons(engine);
     GameBoot::Start(engine);
     constexpr int kFrames = 300;
     engine.RunFrames(kFrames);
+    GameBoot::UninstallDesktopServices();
     std::printf("Quillmere %s (%d): ran %lld headless frames, %.2f s of game time, screen %s\n",
                 platform::Application::VersionName().c_str(), platform::Application::VersionCode(),
                 static_cast<long long>(engine.FrameCount()), engine.GameTime(), GameBoot::CurrentSceneName().c_str());

@@ -133,4 +133,38 @@ private:
     std::function<void()> _onReward;
 };
 
+// The desktop's stand-in for an ad network: every load fills on the next
+// frame with a placeholder ad, and showing one hands it to the presenter the
+// app installs (a full-screen placeholder that the player watches, skips or
+// closes). Without a presenter a show fails to open. Main thread only.
+class PlaceholderAdsService final : public AdsService {
+public:
+    // One showing: the presenter calls opened first, then any of the others;
+    // the ad ignores whatever comes after closed or failed to open.
+    struct Showing {
+        AdFormat format = AdFormat::Rewarded;
+        std::function<void()> opened;
+        std::function<void()> reward;
+        std::function<void()> failedToOpen;
+        std::function<void()> closed;
+    };
+    using Presenter = std::function<void(Showing)>;
+
+    void SetPresenter(Presenter presenter) { _presenter = std::move(presenter); }
+
+    void Initialize(std::function<void()> onComplete) override;
+    void SetRequestConfiguration(bool isTagForChildDirectedTreatment) override { _childDirected = isTagForChildDirectedTreatment; }
+    void SetMediationConsent(const std::string& key, bool value) override;
+    void Load(AdFormat format, const std::string& unitId, AdLoadHandler onResult) override;
+    void Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void()> onReward) override;
+
+    // The last consent value given for the key (false when none was).
+    bool MediationConsent(const std::string& key) const;
+
+private:
+    Presenter _presenter;
+    bool _childDirected = true;
+    std::vector<std::pair<std::string, bool>> _consents;
+};
+
 }  // namespace platform

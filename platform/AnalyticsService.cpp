@@ -58,8 +58,10 @@ void LocalAnalyticsService::FetchAsync(double cacheAgeSeconds, std::function<voi
         std::lock_guard<std::mutex> lock(_mutex);
         ++_fetchCount;
         _lastCacheAge = cacheAgeSeconds;
-        _lastFetchSucceeded = _isReachable;
-        if (_isReachable) _fetched = _server;
+        // A server with nothing scripted has nothing to deliver: the fetch fails, as
+        // a missing remote file does on the desktop.
+        _lastFetchSucceeded = _isReachable && !_server.empty();
+        if (_lastFetchSucceeded) _fetched = _server;
     }
     if (onComplete) onComplete();
 }

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Preferences.h"
+
 namespace platform {
 
 enum class ConsentStatus { Unknown = 0, Required = 1, NotRequired = 2, Obtained = 3 };
@@ -93,6 +95,39 @@ private:
     int _loadCount = 0;
     int _showCount = 0;
     ConsentRequestParameters _lastRequest;
+};
+
+// The desktop's consent: the player's answer lives in the preference store
+// (key "ConsentChoice": 1 granted, 2 denied; flushed when given), and the
+// form is the game's own modal, opened through the presenter the app
+// installs. Consent is required until the player has answered once; a form
+// closed without an answer leaves it required. Main thread only.
+class StoredConsentService final : public ConsentService {
+public:
+    static inline const char* const KEY_CHOICE = "ConsentChoice";
+
+    // Opens the form and returns whether it could; `onAnswer` then runs once,
+    // with true (agreed), false (declined) or none (closed without an answer).
+    using Presenter = std::function<bool(std::function<void(std::optional<bool> isGranted)> onAnswer)>;
+
+    explicit StoredConsentService(PreferenceStore& preferences);
+
+    void SetPresenter(Presenter presenter) { _presenter = std::move(presenter); }
+
+    void RequestConsentInfoUpdate(const ConsentRequestParameters& request,
+                                  std::function<void(ConsentError)> onUpdated) override;
+    bool IsConsentFormAvailable() const override { return static_cast<bool>(_presenter); }
+    ConsentStatus Status() const override;
+    ConsentChoice Choice() const override { return _choice; }
+    void LoadConsentForm(std::function<void(std::shared_ptr<ConsentForm>, ConsentError)> onLoaded) override;
+
+private:
+    class Form;
+    void _Read();
+
+    PreferenceStore& _preferences;
+    Presenter _presenter;
+    ConsentChoice _choice = ConsentChoice::None;
 };
 
 }  // namespace platform

@@ -51,6 +51,9 @@ enum class EPopupID : std::int32_t {
     LockRulePopup = 10,
     FreeGiftPopup = 11,
     LuckywheelPopup = 12,
+    ConsentPopup = 13,
+    GamesServicePopup = 14,
+    PlaceholderAdPopup = 15,
 };
 
 const char* ToString(EBaseState state);

@@ -78,8 +78,9 @@ TEST(ShippedConfigTest, TheGameConfigurationAssetsRead) {
     EXPECT_EQ(scenes->ListEngineScene[0].ListScene.size(), 3u);
     auto popups = MyUGUIConfigPopups::Load("Configs/UGUI/MyUGUIConfigPopups.asset");
     ASSERT_NE(popups, nullptr);
-    ASSERT_EQ(popups->ListPopup.size(), 13u);
+    ASSERT_EQ(popups->ListPopup.size(), 16u);
     EXPECT_EQ(popups->ListPopup[8].ScriptName, "MyUGUIPopup2Buttons");
+    EXPECT_EQ(popups->ListPopup[13].ScriptName, "MyUGUIPopup2Buttons");  // the consent dialog
     EXPECT_EQ(popups->ListPopup[0].PrefabNameIndexCanvas, -1);
 }
 
