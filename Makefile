@@ -2,8 +2,9 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 
-.PHONY: deps configure build run test test-sanitize bench gallery clean
+.PHONY: deps configure build run test test-sanitize test-tsan bench gallery clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,8 +32,15 @@ test-sanitize: deps
 gallery: build
 	@./$(BUILD)/tools/gallery/qm_gallery --out $(BUILD)/gallery --jobs $(JOBS) $(GALLERY_ARGS)
 
+# ThreadSanitizer over the services tests (advertising SDK threads, the
+# analytics readiness worker, the notifications' bus thread); builds only them.
+test-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_TSAN=ON -DQM_BENCH=OFF >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target services_tests
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QM_HEADLESS=1 ./tests/services/services_tests --gtest_brief=1
+
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
