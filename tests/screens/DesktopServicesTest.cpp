@@ -180,6 +180,15 @@ TEST_F(DesktopServices, TrophiesAndRanksListTheLocalAccount) {
     EXPECT_EQ(list->RowTitle(0), "Challenge: complete 2 levels");
     EXPECT_EQ(list->RowState(1), "Unlocked");
     EXPECT_EQ(list->RowState(2), "Locked");
+    // The list scrolls under a drag: the rows further down come up.
+    platform::GameObject* content = MyUtilities::FindObject(list->GameObject(), "Container/List/Viewport/Content");
+    platform::GameObject* listArea = MyUtilities::FindObject(list->GameObject(), "Container/List");
+    ASSERT_NE(content, nullptr);
+    const float top = liveui::ScreenRect(content).yMax();
+    const liveui::Rect area = liveui::ScreenRect(listArea);
+    liveui::Pointer(*engine).Drag(area.center(), {area.center().x, area.center().y + area.height * 0.4f});
+    engine->RunFrames(30);
+    EXPECT_GT(liveui::ScreenRect(content).yMax(), top + area.height * 0.3f);
     Tap(list->GameObject(), "Container/ButtonClose");
     engine->RunFrames(60);
     EXPECT_FALSE(list->IsShowing());
