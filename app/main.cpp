@@ -3,7 +3,8 @@
 // window is used when a display is there (DISPLAY or WAYLAND_DISPLAY set) and
 // QM_HEADLESS is not set, at the size QM_WINDOW asks for ("WxH") or else a
 // portrait size that fits the display; otherwise the headless backend runs a
-// fixed number of frames, prints a summary line and exits.
+// fixed number of frames, prints a summary line and exits. Either way the game
+// is stopped at the end (the level in play saved, the preference store flushed).
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -55,6 +56,7 @@ int RunWindow() {
     GameBoot::InstallSingletons(engine);
     GameBoot::Start(engine);
     while (!engine.GetBackend().QuitRequested()) engine.Step();
+    GameBoot::Stop(engine);
     GameBoot::UninstallDesktopServices();
     return 0;
 }
@@ -68,6 +70,7 @@ int RunHeadless() {
     GameBoot::Start(engine);
     constexpr int kFrames = 300;
     engine.RunFrames(kFrames);
+    GameBoot::Stop(engine);
     GameBoot::UninstallDesktopServices();
     std::printf("Quillmere %s (%d): ran %lld headless frames, %.2f s of game time, screen %s\n",
                 platform::Application::VersionName().c_str(), platform::Application::VersionCode(),

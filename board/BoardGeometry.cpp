@@ -10,11 +10,13 @@ BoardGeometry BoardGeometry::Calculate(const BoardScreen& screen, int numRow, in
         screen.DesignWidth <= 0.0f) {
         return g;
     }
-    g.ScreenWidth = (screen.DeviceShortEdge / screen.DeviceLongEdge) / (screen.DesignWidth / screen.DesignHeight) *
-                    screen.DesignWidth;
+    g.ScreenWidth = screen.CanvasWidth > 0.0f ? screen.CanvasWidth
+                                              : (screen.DeviceShortEdge / screen.DeviceLongEdge) /
+                                                    (screen.DesignWidth / screen.DesignHeight) * screen.DesignWidth;
     g.Margin = std::clamp(g.ScreenWidth * 0.04f, 42.0f, 72.0f);
     const float aspect = screen.DeviceShortEdge > 0.0f ? screen.DeviceLongEdge / screen.DeviceShortEdge : 0.0f;
     g.HeightBudget = (screen.IsNotch || aspect >= 2.1222222f) ? 1940.0f : 1980.0f;
+    if (screen.MaxBoardHeight > 0.0f) g.HeightBudget = std::min(g.HeightBudget, screen.MaxBoardHeight);
     g.PieceSize = std::min({(g.ScreenWidth - g.Margin) / static_cast<float>(numCol),
                             g.HeightBudget / static_cast<float>(numRow), g.ScreenWidth / 6.0f, 160.0f});
     g.BoardSize = platform::Vector2(g.PieceSize * static_cast<float>(numCol), g.PieceSize * static_cast<float>(numRow));

@@ -1,5 +1,11 @@
 // The board's size on screen and the local position of each cell, from the
 // design resolution and the device's screen. All in single precision.
+//
+// On a device the canvas is as wide as the screen in design units, which the
+// device's edges give; in a window of any shape the canvas's own width is that
+// width (CanvasWidth). The height budget of a phone is also bounded by the room
+// the layout leaves between the bars (MaxBoardHeight), so that no board runs
+// under them on a screen shorter than the budget assumes.
 #pragma once
 
 #include "platform/Math.h"
@@ -10,6 +16,8 @@ struct BoardScreen {
     float DeviceShortEdge = 1080.0f;
     float DeviceLongEdge = 1920.0f;
     bool IsNotch = false;
+    float CanvasWidth = 0.0f;     // > 0: the screen width in design units
+    float MaxBoardHeight = 0.0f;  // > 0: the height budget is at most this
 };
 
 struct BoardGeometry {

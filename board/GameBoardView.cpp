@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/GameEffectViews.h"
 #include "board/GameRocketView.h"
 #include "board/GameStarView.h"
 #include "board/ValentinePieceImageView.h"
@@ -14,6 +15,7 @@
 #include "foundation/MyCoroutiner.h"
 #include "foundation/MyPoolManager.h"
 #include "foundation/MyUtilitiesScreen.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/TweenShortcuts.h"
@@ -41,6 +43,7 @@ void GameBoardView::RegisterTypes() {
     GameStarView::RegisterTypes();
     GameRocketView::RegisterTypes();
     ValentinePieceImageView::RegisterTypes();
+    GameSheetEffectView::RegisterTypes();
     // The board's templates use the framework's button and line.
     platform::ComponentTypes().Ensure<MyUGUIButton>("MyUGUIButton");
     platform::ComponentTypes().Ensure<MyUGUILine>("MyUGUILine");
@@ -58,8 +61,10 @@ GameBoardView::GameBoardView(const GameBoardView& other)
       _random(std::make_shared<platform::Random>(*other._random)),
       _model(_modelRandom),
       _screen(other._screen),
+      _isScreenSet(other._isScreenSet),
       _isShake(other._isShake),
       _rectTransform(other._rectTransform),
+      _rectTransformArea(other._rectTransformArea),
       _gameObjectBackground(other._gameObjectBackground),
       _gameObjectSuggest(other._gameObjectSuggest),
       _transformPieceParent(other._transformPieceParent),
@@ -71,6 +76,7 @@ GameBoardView::GameBoardView(const GameBoardView& other)
 
 void GameBoardView::Deserialize(const nlohmann::json& f, platform::TemplateContext& ctx) {
     ctx.Ref(f, "_rectTransform", _rectTransform);
+    ctx.Ref(f, "_rectTransformArea", _rectTransformArea);
     ctx.Ref(f, "_gameObjectBackground", _gameObjectBackground);
     ctx.Ref(f, "_gameObjectSuggest", _gameObjectSuggest);
     ctx.Ref(f, "_transformPieceParent", _transformPieceParent);
@@ -83,6 +89,7 @@ void GameBoardView::Deserialize(const nlohmann::json& f, platform::TemplateConte
 
 void GameBoardView::OnCloned(platform::CloneMap& m) {
     m.Remap(_rectTransform);
+    m.Remap(_rectTransformArea);
     m.Remap(_gameObjectBackground);
     m.Remap(_gameObjectSuggest);
     m.Remap(_transformPieceParent);
@@ -124,11 +131,42 @@ void GameBoardView::SetShuffleReportFunction(GameBoardModel::ShuffleReportFuncti
 
 // ---- sizing and lookups -----------------------------------------------------------
 
+BoardScreen GameBoardView::CurrentScreen() const {
+    if (_isScreenSet) return _screen;
+    BoardScreen screen = DeviceScreen(Vector2(_screen.DesignWidth, _screen.DesignHeight));
+    if (auto* canvas = GetGameObject()->GetComponentInParent<platform::Canvas>())
+        if (auto* rootRect = platform::GetRectTransform(canvas->RootCanvas())) {
+            const float width = rootRect->GetRect().width;
+            if (width > 0.0f) screen.CanvasWidth = width;
+        }
+    if (auto* area = _rectTransformArea.Get()) {
+        const float height = area->GetRect().height;
+        if (height > 0.0f) screen.MaxBoardHeight = height;
+    }
+    return screen;
+}
+
 void GameBoardView::_CalculateSize(int numRow, int numCol) {
-    _geometry = BoardGeometry::Calculate(_screen, numRow, numCol);
+    _isSizing = true;
+    _geometry = BoardGeometry::Calculate(CurrentScreen(), numRow, numCol);
     _pieceSize = _geometry.PieceSize;
     if (auto* rt = _rectTransform.Get()) rt->SetSizeDelta(_geometry.BoardSize);
     if (auto* line = _line.Get()) line->SetThickness(static_cast<float>(_geometry.LineThickness));
+    GetTransform()->SetLocalScale(Vector3{1, 1, 1});
+    _isSizing = false;
+}
+
+void GameBoardView::OnRectTransformDimensionsChange() {
+    if (!_isSizing) _FitToScreen();
+}
+
+void GameBoardView::_FitToScreen() {
+    if (_pieceSize <= 0.0f || NumRow() <= 0 || NumCol() <= 0) return;
+    const BoardGeometry fitted = BoardGeometry::Calculate(CurrentScreen(), NumRow(), NumCol());
+    if (fitted.PieceSize <= 0.0f) return;
+    const float scale = fitted.PieceSize / _pieceSize;
+    const Vector3 wanted{scale, scale, 1};
+    if (GetTransform()->LocalScale() != wanted) GetTransform()->SetLocalScale(wanted);
 }
 
 GamePieceView* GameBoardView::_View(int slot) const {
@@ -240,7 +278,11 @@ bool GameBoardView::Create(const LevelModel& levelModel, ClickCallback onClickCa
 
 bool GameBoardView::Load(const LevelModel& levelModel, const GameSaveModel& gameSaveModel,
                          ClickCallback onClickCallback, BombTimeoutCallback onBombTimeoutCallback) {
-    GamePieceView::UpdateImageId(levelModel.Level, *_random);
+    // The pictures the board showed when it was saved.
+    if (gameSaveModel.PictureVariants)
+        GamePieceView::SetImageVariants(*gameSaveModel.PictureVariants, levelModel.Level);
+    else
+        GamePieceView::UpdateImageId(levelModel.Level, *_random);
     ValentinePieceImageView::SetRandom(_random);
     Clear();
     RefreshLine();
@@ -268,6 +310,7 @@ bool GameBoardView::Load(const LevelModel& levelModel, const GameSaveModel& game
 
 void GameBoardView::WriteSave(GameSaveModel& gameSaveModel) const {
     _model.WriteSave(gameSaveModel);
+    gameSaveModel.PictureVariants = GamePieceView::ImageVariants();
     if (GamePieceView* bomb = BombPieceView(); bomb != nullptr && gameSaveModel.IsHasBomb()) {
         gameSaveModel.BombRemainingTime = static_cast<std::int32_t>(bomb->BombRemainingSecond());
     }
@@ -411,11 +454,15 @@ std::vector<GamePieceView*> GameBoardView::GetPieceViews(int id) const {
 
 // ---- rules ----------------------------------------------------------------------------------------
 
+bool GameBoardView::ReshuffleIfStuck() {
+    if (!_model.ReshuffleIfStuck()) return false;
+    _SyncViewsFromModel();
+    PlayShuffleEffect(nullptr);
+    return true;
+}
+
 void GameBoardView::_Settle(const Callback& onComplete) {
-    if (_model.ReshuffleIfStuck()) {
-        _SyncViewsFromModel();
-        PlayShuffleEffect(nullptr);
-    }
+    ReshuffleIfStuck();
     if (onComplete) onComplete();
 }
 

@@ -28,7 +28,13 @@
 class GameSaveModel;
 class MyUGUILine;
 
-class GameBoardView : public platform::Component {
+// Sizing: the board is sized when it is built, for the screen the layout gives
+// (the canvas's width in design units and the room "_rectTransformArea" leaves
+// between the bars) unless SetScreen fixed one. When the window changes size
+// later, the sizing runs again for the new screen and the board is scaled by
+// the new tile size over the built one, so tiles in flight keep their paths
+// and a return to the first size gives back scale 1 exactly.
+class GameBoardView : public platform::Component, public platform::RectDimensionsListener {
     QM_COMPONENT(GameBoardView)
 public:
     static constexpr float MOVE_TIME_PER_CELL = GameBoardModel::MOVE_TIME_PER_CELL;
@@ -50,8 +56,15 @@ public:
     void SetParts(platform::RectTransform* rectTransform, platform::GameObject* background,
                   platform::GameObject* suggest, platform::Transform* pieceParent, std::vector<MyUGUILine*> lines,
                   platform::Transform* starParent);
-    // The screen the board is sized for (design resolution, device edges, notch).
-    void SetScreen(const BoardScreen& screen) { _screen = screen; }
+    // The screen the board is sized for (design resolution, device edges, notch);
+    // once set, the layout's screen is no longer read.
+    void SetScreen(const BoardScreen& screen) {
+        _screen = screen;
+        _isScreenSet = true;
+    }
+    // The screen the next sizing uses.
+    BoardScreen CurrentScreen() const;
+    void OnRectTransformDimensionsChange() override;
     // The running device's screen for a design resolution (the screen manager's).
     static BoardScreen DeviceScreen(platform::Vector2 designResolution);
     // Seeds of the model's and of the cosmetic generators.
@@ -64,7 +77,7 @@ public:
     bool Create(const LevelModel& levelModel, ClickCallback onClickCallback, BombTimeoutCallback onBombTimeoutCallback);
     bool Load(const LevelModel& levelModel, const GameSaveModel& gameSaveModel, ClickCallback onClickCallback,
               BombTimeoutCallback onBombTimeoutCallback);
-    // Writes the board and the bomb's seconds left into the saved game.
+    // Writes the board, the bomb's seconds left and the picture variants into the saved game.
     void WriteSave(GameSaveModel& gameSaveModel) const;
     void Clear();
     void RefreshAllPieceViews();
@@ -104,6 +117,8 @@ public:
     bool IsHasAvailablePair() const { return _model.IsHasAvailablePair(); }
     bool IsOnly1LockedPieceLeft() const { return false; }
     void Shuffle(int time);
+    // Reshuffles, with the shuffle effect, when no pair can be joined; whether it did.
+    bool ReshuffleIfStuck();
 
     // ---- removal, locks, bomb, rockets ----
     void RemovePieceView(GamePieceView* pieceView);
@@ -135,6 +150,7 @@ protected:
 
 private:
     void _CalculateSize(int numRow, int numCol);
+    void _FitToScreen();
     GamePieceView* _View(int slot) const;
     int _SlotOf(const GamePieceView* view) const;
     GamePieceView* _TakeView(int slot, const BoardPiece& piece, const ClickCallback& onClick,
@@ -143,6 +159,7 @@ private:
     void _HideRemovedBlocks(const BoardShuffleResult& result);
     void _Settle(const Callback& onComplete);
     void _RebuildDrawOrder();
+    platform::Vector3 _StarStartInWindow(platform::Vector3 local, float size) const;
     void _PlaySound(const char* path);
     void _PlayIntroSound(const char* path);
     float _IntroEnter(float wb, float hb, float k, float t);
@@ -155,10 +172,13 @@ private:
     std::shared_ptr<platform::Random> _random;  // shared with the pooled views
     GameBoardModel _model;
     BoardScreen _screen;
+    bool _isScreenSet = false;
+    bool _isSizing = false;
     BoardGeometry _geometry;
     std::function<bool()> _isShake;
 
     platform::Handle<platform::RectTransform> _rectTransform;
+    platform::Handle<platform::RectTransform> _rectTransformArea;  // the room between the bars
     platform::Handle<platform::GameObject> _gameObjectBackground;
     platform::Handle<platform::GameObject> _gameObjectSuggest;
     platform::Handle<platform::Transform> _transformPieceParent;

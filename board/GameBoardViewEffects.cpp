@@ -10,6 +10,7 @@
 #include "data/DataManager.h"
 #include "foundation/MyCoroutiner.h"
 #include "foundation/MyPoolManager.h"
+#include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/TweenShortcuts.h"
 
@@ -492,6 +493,26 @@ float GameBoardView::_IntroMirror() {
 
 // ---- stars -----------------------------------------------------------------------------------------
 
+// A star leaving a cell of the ring beside the board may start beyond the
+// window's edge (the ring is not part of the sized board): it starts just
+// inside the window instead, so that every star is seen to fly.
+Vector3 GameBoardView::_StarStartInWindow(Vector3 local, float size) const {
+    platform::Transform* parent = _transformStarParent.Get();
+    auto* canvas = GetGameObject()->GetComponentInParent<platform::Canvas>();
+    platform::RectTransform* window = canvas ? platform::GetRectTransform(canvas->RootCanvas()) : nullptr;
+    if (parent == nullptr || window == nullptr) return local;
+    Vector3 corners[4];
+    window->GetWorldCorners(corners);
+    // Half the diagonal: the star turns while it flies.
+    const Vector3 scale = parent->LossyScale();
+    const float hx = size * 0.7072f * std::abs(scale.x), hy = size * 0.7072f * std::abs(scale.y);
+    if (corners[2].x - corners[0].x < 2 * hx || corners[2].y - corners[0].y < 2 * hy) return local;
+    Vector3 world = parent->TransformPoint(local);
+    world.x = std::clamp(world.x, corners[0].x + hx, corners[2].x - hx);
+    world.y = std::clamp(world.y, corners[0].y + hy, corners[2].y - hy);
+    return parent->InverseTransformPoint(world);
+}
+
 void GameBoardView::ShowStars(bool isDouble, std::vector<MyPoint>& connectPoints, float firstDelayTime,
                               Vector3 toPos, Callback onStarEndComplete, Callback onEndComplete) {
     if (connectPoints.empty()) return;
@@ -533,7 +554,7 @@ void GameBoardView::ShowStars(bool isDouble, std::vector<MyPoint>& connectPoints
     for (int i = 0; i < count; ++i) {
         const MyPoint& cell = _starPoints[static_cast<std::size_t>(i)];
         Vector2 p = GetPosition(cell.Row, cell.Col);
-        Vector3 start{p.x, p.y, 0};
+        const Vector3 start = _StarStartInWindow(Vector3{p.x, p.y, 0}, size);
         float d = ((NumRow() - cell.Row + 8) * 0.05f + cell.Col * 0.02f) * 0.8f;
         Callback end = i == count - 1 ? onEndComplete : Callback();
         if (!isDouble) {

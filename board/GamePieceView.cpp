@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "data/AssetManager.h"
 #include "foundation/MyCoroutiner.h"
@@ -116,7 +117,8 @@ void GamePieceView::SetId(int v) {
             _isHolidayId = false;
         }
     }
-    if (auto* b = _button.Get()) b->SetEnable(true);
+    // Only a tile can be tapped; a removed one, still shrinking, no longer.
+    if (auto* b = _button.Get()) b->SetEnable(_id > 0);
     _SetActive(_gameObjectBlock, false);
     SetLock(v / LOCK);
 }
@@ -284,59 +286,49 @@ void GamePieceView::Update() {
 
 // ---- picture variants -------------------------------------------------------------
 
+namespace {
+
+// The pairs of pictures that may swap on a board, in the order of their draws.
+// A pair whose `unless` pair (an index, or -1) is switched on is not drawn, so
+// every picture takes part in at most one switched-on pair.
+struct VariantPair {
+    int a, b;
+    int percent;  // switched on when a draw from 0 to 99 falls below it
+    int unless;
+};
+constexpr VariantPair kVariantPairs[] = {
+    {2, 22, 10, -1},  {2, 32, 20, 0},   {4, 23, 30, -1},  {4, 33, 30, 2},   {6, 28, 25, -1},  {8, 19, 25, -1},
+    {9, 26, 25, -1},  {10, 43, 25, -1}, {13, 40, 25, -1}, {24, 37, 25, -1}, {28, 60, 20, 4},  {29, 57, 20, -1},
+    {31, 58, 20, -1}, {32, 59, 20, 1},  {33, 55, 20, 3},  {36, 56, 20, -1}, {44, 54, 20, -1},
+};
+constexpr int kNumVariantPair = static_cast<int>(std::size(kVariantPairs));
+
+int HolidayIdOf(int level) { return ((level % 7) + 7) % 7 + 3; }
+
+}  // namespace
+
 void GamePieceView::UpdateImageId(int level, platform::Random& random) {
-    auto draw = [&random] { return random.Range(0, 100); };
-    _isSwap2And22 = draw() < 10;
-    _isSwap2And32 = !_isSwap2And22 && draw() < 20;
-    _isSwap4And23 = draw() < 30;
-    _isSwap4And33 = !_isSwap4And23 && draw() < 30;
-    _isSwap6And28 = draw() < 25;
-    _isSwap8And19 = draw() < 25;
-    _isSwap9And26 = draw() < 25;
-    _isSwap10And43 = draw() < 25;
-    _isSwap13And40 = draw() < 25;
-    _isSwap24And37 = draw() < 25;
-    _isSwap28And60 = !_isSwap6And28 && draw() < 20;
-    _isSwap29And57 = draw() < 20;
-    _isSwap31And58 = draw() < 20;
-    _isSwap32And59 = !_isSwap2And32 && draw() < 20;
-    _isSwap33And55 = !_isSwap4And33 && draw() < 20;
-    _isSwap36And56 = draw() < 20;
-    _isSwap44And54 = draw() < 20;
-    _holidayId = ((level % 7) + 7) % 7 + 3;
+    std::uint32_t variants = 0;
+    for (int i = 0; i < kNumVariantPair; ++i) {
+        const VariantPair& pair = kVariantPairs[i];
+        if (pair.unless >= 0 && (variants >> pair.unless & 1u) != 0) continue;  // no draw
+        if (random.Range(0, 100) < pair.percent) variants |= 1u << i;
+    }
+    SetImageVariants(variants, level);
 }
 
+void GamePieceView::SetImageVariants(std::uint32_t variants, int level) {
+    _imageVariants = variants & ((1u << kNumVariantPair) - 1u);
+    _holidayId = HolidayIdOf(level);
+}
+
+// The first switched-on pair that holds the picture decides: 2 shows 22 before
+// 32, 32 shows 2 before 59, 28 shows 6 before 60, 33 shows 4 before 55.
 int GamePieceView::GetPictureId(int b) {
-    switch (b) {
-        case 2: return _isSwap2And22 ? 22 : _isSwap2And32 ? 32 : 2;
-        case 22: return _isSwap2And22 ? 2 : 22;
-        case 32: return _isSwap2And32 ? 2 : _isSwap32And59 ? 59 : 32;
-        case 59: return _isSwap32And59 ? 32 : 59;
-        case 4: return _isSwap4And23 ? 23 : _isSwap4And33 ? 33 : 4;
-        case 23: return _isSwap4And23 ? 4 : 23;
-        case 33: return _isSwap4And33 ? 4 : _isSwap33And55 ? 55 : 33;
-        case 55: return _isSwap33And55 ? 33 : 55;
-        case 6: return _isSwap6And28 ? 28 : 6;
-        case 28: return _isSwap6And28 ? 6 : _isSwap28And60 ? 60 : 28;
-        case 60: return _isSwap28And60 ? 28 : 60;
-        case 8: return _isSwap8And19 ? 19 : 8;
-        case 19: return _isSwap8And19 ? 8 : 19;
-        case 9: return _isSwap9And26 ? 26 : 9;
-        case 26: return _isSwap9And26 ? 9 : 26;
-        case 10: return _isSwap10And43 ? 43 : 10;
-        case 43: return _isSwap10And43 ? 10 : 43;
-        case 13: return _isSwap13And40 ? 40 : 13;
-        case 40: return _isSwap13And40 ? 13 : 40;
-        case 24: return _isSwap24And37 ? 37 : 24;
-        case 37: return _isSwap24And37 ? 24 : 37;
-        case 29: return _isSwap29And57 ? 57 : 29;
-        case 57: return _isSwap29And57 ? 29 : 57;
-        case 31: return _isSwap31And58 ? 58 : 31;
-        case 58: return _isSwap31And58 ? 31 : 58;
-        case 36: return _isSwap36And56 ? 56 : 36;
-        case 56: return _isSwap36And56 ? 36 : 56;
-        case 44: return _isSwap44And54 ? 54 : 44;
-        case 54: return _isSwap44And54 ? 44 : 54;
-        default: return b;
+    for (int i = 0; i < kNumVariantPair; ++i) {
+        if ((_imageVariants >> i & 1u) == 0) continue;
+        if (kVariantPairs[i].a == b) return kVariantPairs[i].b;
+        if (kVariantPairs[i].b == b) return kVariantPairs[i].a;
     }
+    return b;
 }

@@ -5,6 +5,7 @@
 // variants and of the holiday picture is kept in static fields.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,10 @@ public:
 
     // Draws the picture variants and the holiday picture of a new board.
     static void UpdateImageId(int level, platform::Random& random);
+    // The picture variants in use, one bit per pair of the variant table (for
+    // the saved game), and their restoring with the holiday picture of the level.
+    static std::uint32_t ImageVariants() { return _imageVariants; }
+    static void SetImageVariants(std::uint32_t variants, int level);
     static bool IsLocked(int id) { return id > LOCK; }
     static int GetLock(int id) { return id / LOCK; }
     // The picture a tile of this base shows under the current variants.
@@ -139,22 +144,7 @@ private:
     bool _isCountdown = false;
     std::shared_ptr<platform::Random> _random;
 
-    static inline bool _isSwap2And22 = false;
-    static inline bool _isSwap2And32 = false;
-    static inline bool _isSwap4And23 = false;
-    static inline bool _isSwap4And33 = false;
-    static inline bool _isSwap6And28 = false;
-    static inline bool _isSwap8And19 = false;
-    static inline bool _isSwap9And26 = false;
-    static inline bool _isSwap10And43 = false;
-    static inline bool _isSwap13And40 = false;
-    static inline bool _isSwap24And37 = false;
-    static inline bool _isSwap28And60 = false;
-    static inline bool _isSwap29And57 = false;
-    static inline bool _isSwap31And58 = false;
-    static inline bool _isSwap32And59 = false;
-    static inline bool _isSwap33And55 = false;
-    static inline bool _isSwap36And56 = false;
-    static inline bool _isSwap44And54 = false;
+    // Bit i set: the i-th pair of the variant table shows swapped.
+    static inline std::uint32_t _imageVariants = 0;
     static inline int _holidayId = 3;
 };

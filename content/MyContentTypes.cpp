@@ -5,6 +5,7 @@
 #include "content/MyImageStyleManager.h"
 #include "content/MyLocalizationGameObject.h"
 #include "content/MyLocalizationManager.h"
+#include "content/MyLocalizationFormatText.h"
 #include "content/MyLocalizationText.h"
 #include "content/MySoundManager.h"
 #include "content/MyTextStyle.h"
@@ -19,6 +20,7 @@ void RegisterContentComponents() {
     types.Ensure<MyLocalizationManagerBase>("MyLocalizationManagerBase");
     types.Ensure<MyLocalizationManager>("MyLocalizationManager");
     types.Ensure<MyLocalizationText>("MyLocalizationText");
+    types.Ensure<MyLocalizationFormatText>("MyLocalizationFormatText");
     types.Ensure<MyLocalizationGameObject>("MyLocalizationGameObject");
     types.Ensure<MySoundManager>("MySoundManager");
     types.Ensure<MyImageDownloader>("MyImageDownloader");

@@ -1,6 +1,6 @@
 #include "content/MyForbbidenTextManager.h"
 
-#include <mutex>
+#include <algorithm>
 
 #include "content/MyContentSource.h"
 #include "content/MyContentText.h"
@@ -13,11 +13,6 @@
 namespace {
 
 const std::string kClass = "MyForbbidenTextManager";
-
-std::mutex& SingletonLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x00A0 ||
@@ -32,29 +27,88 @@ std::u32string Trim(const std::u32string& t) {
     return t.substr(b, e - b);
 }
 
+// Every start of `word` in `text` (overlapping ones too), in order: one
+// left-to-right pass (Knuth-Morris-Pratt).
+std::vector<std::size_t> Occurrences(const std::u32string& text, const std::u32string& word) {
+    std::vector<std::size_t> starts;
+    const std::size_t m = word.size();
+    if (m == 0 || m > text.size()) return starts;
+    std::vector<std::size_t> border(m, 0);
+    for (std::size_t i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && word[i] != word[k]) k = border[k - 1];
+        if (word[i] == word[k]) ++k;
+        border[i] = k;
+    }
+    for (std::size_t i = 0, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != word[k]) k = border[k - 1];
+        if (text[i] == word[k]) ++k;
+        if (k == m) {
+            starts.push_back(i + 1 - m);
+            k = border[k - 1];
+        }
+    }
+    return starts;
+}
+
 // Masking works on code points so that the positions found in the
 // lower-cased search text are the positions of the original text.
+//
+// The masking rule is recursive: in a piece of text, the first listed word
+// that occurs in it has its first occurrence masked, and the parts before and
+// after are masked the same way with the whole list. Taken word by word in
+// list order this is the same as: every word masks, in each piece not yet
+// masked, its occurrences from left to right that fit wholly in the piece and
+// overlap no earlier one of them, and those masks split the pieces. A piece
+// left by a word holds no occurrence of it, so a later word never meets one.
+// This pass is linear in the text for a given list, without recursion.
 std::u32string ReplaceWords(const std::u32string& text, const std::u32string& charReplace, bool isIgnoreCase,
                             const std::vector<std::u32string>& words) {
     const std::u32string search = isIgnoreCase ? MyContentText::ToLower(text) : text;
+    struct Piece {
+        std::size_t begin, end;
+    };
+    struct Mask {
+        std::size_t begin;
+        const std::u32string* word;
+    };
+    std::vector<Piece> pieces{{0, text.size()}};
+    std::vector<Mask> masks;
     for (const std::u32string& word : words) {
-        if (word.empty()) continue;
-        std::size_t p = search.find(word);
-        if (p == std::u32string::npos) continue;
-        std::u32string mask;
-        for (char32_t c : word) {
-            if (c == U' ')
-                mask.push_back(U' ');
-            else
-                mask += charReplace;
+        if (word.empty() || pieces.empty()) continue;
+        const std::vector<std::size_t> starts = Occurrences(search, word);
+        if (starts.empty()) continue;
+        std::vector<Piece> next;
+        std::size_t k = 0;
+        for (const Piece& piece : pieces) {
+            std::size_t at = piece.begin;
+            while (true) {
+                while (k < starts.size() && starts[k] < at) ++k;
+                if (k == starts.size() || starts[k] + word.size() > piece.end) break;
+                if (starts[k] > at) next.push_back({at, starts[k]});
+                masks.push_back({starts[k], &word});
+                at = starts[k] + word.size();
+            }
+            if (at < piece.end) next.push_back({at, piece.end});
         }
-        std::u32string prefix = text.substr(0, p);
-        std::u32string suffix = text.substr(p + word.size());
-        if (!prefix.empty()) prefix = ReplaceWords(prefix, charReplace, isIgnoreCase, words);
-        if (!suffix.empty()) suffix = ReplaceWords(suffix, charReplace, isIgnoreCase, words);
-        return prefix + mask + suffix;
+        pieces = std::move(next);
     }
-    return text;
+    if (masks.empty()) return text;
+    std::sort(masks.begin(), masks.end(), [](const Mask& a, const Mask& b) { return a.begin < b.begin; });
+    std::u32string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (const Mask& mask : masks) {
+        out.append(text, at, mask.begin - at);
+        for (char32_t c : *mask.word) {
+            if (c == U' ')
+                out.push_back(U' ');
+            else
+                out += charReplace;
+        }
+        at = mask.begin + mask.word->size();
+    }
+    out.append(text, at, std::u32string::npos);
+    return out;
 }
 
 std::vector<std::u32string> Words(bool isIgnoreCase) {
@@ -107,28 +161,6 @@ MyForbbidenTextManager::MyFobbidenTextConfig MyForbbidenTextManager::MyFobbidenT
         }
     }
     return c;
-}
-
-MyForbbidenTextManager* MyForbbidenTextManager::Instance() {
-    MyForbbidenTextManager* live = _instance.Get();
-    if (live != nullptr && !live->GetGameObject()->IsPendingDestroy()) return live;
-    {
-        std::lock_guard<std::mutex> lock(SingletonLock());
-        auto& engine = platform::Engine::Current();
-        MyForbbidenTextManager* found = engine.FindFirst<MyForbbidenTextManager>();
-        if (found == nullptr) {
-            platform::GameObject* go = platform::GameObject::Create("MyForbbidenTextManager");
-            found = go->AddComponent<MyForbbidenTextManager>();
-        }
-        platform::DontDestroyOnLoad(found->GetGameObject());
-        _instance = found;
-    }
-    _instance->LoadConfig();
-    return _instance.Get();
-}
-
-void MyForbbidenTextManager::OnDestroy() {
-    if (_instance.Get() == this) _instance.Reset();
 }
 
 void MyForbbidenTextManager::LoadConfig() {

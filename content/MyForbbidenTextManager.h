@@ -10,14 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "foundation/MySingleton.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 #include "platform/Resources.h"
 
-class MyForbbidenTextManager : public platform::Component {
+class MyForbbidenTextManager : public MyMonoSingleton<MyForbbidenTextManager> {
     QM_COMPONENT(MyForbbidenTextManager)
 
 public:
+    // Instance(): the first active one in the scenes, else a new persistent
+    // object named after the class; several give no error line.
+    static constexpr bool IS_SINGLETON_DUPLICATE_ERROR = false;
+    // A found one is kept across scene loads too, and every search reads the list again.
+    static constexpr bool IS_SINGLETON_KEEP_FOUND = true;
+    static void _OnSingletonFound(MyForbbidenTextManager& manager) { manager.LoadConfig(); }
     enum class ELocation : std::int32_t { Resources = 0, Persistent = 1, TextAsset = 2 };
 
     struct MyFobbidenTextConfig {
@@ -32,8 +39,6 @@ public:
     static inline const std::string CONFIG_DIRECTORY = "Configs/";
 
     MyForbbidenTextManager() = default;
-
-    static MyForbbidenTextManager* Instance();
 
     const std::shared_ptr<MyFobbidenTextConfig>& Config() const { return _config; }
     void SetConfig(std::shared_ptr<MyFobbidenTextConfig> config) { _config = std::move(config); }
@@ -52,12 +57,10 @@ public:
 
 protected:
     MyForbbidenTextManager(const MyForbbidenTextManager& other) = default;
-    void OnDestroy() override;
 
 private:
     std::shared_ptr<MyFobbidenTextConfig> _config;
     [[maybe_unused]] bool _isAutoSaveOnChange = true;
 
     static inline std::optional<std::vector<std::string>> _forbiddenTexts;
-    static inline platform::Handle<MyForbbidenTextManager> _instance;
 };

@@ -1,6 +1,5 @@
 #include "content/MyImageDownloader.h"
 
-#include <mutex>
 
 #include "content/MyPictureDecoder.h"
 #include "platform/Engine.h"
@@ -8,11 +7,6 @@
 #include "platform/WebRequest.h"
 
 namespace {
-
-std::mutex& SingletonLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 // The answer of one download, filled on the main thread.
 struct Download {
@@ -37,25 +31,6 @@ std::shared_ptr<platform::Texture> PictureOf(const Download& d) {
 }
 
 }  // namespace
-
-MyImageDownloader* MyImageDownloader::Instance() {
-    MyImageDownloader* live = _instance.Get();
-    if (live != nullptr && !live->GetGameObject()->IsPendingDestroy()) return live;
-    std::lock_guard<std::mutex> lock(SingletonLock());
-    auto& engine = platform::Engine::Current();
-    MyImageDownloader* found = engine.FindFirst<MyImageDownloader>();
-    if (found == nullptr) {
-        platform::GameObject* go = platform::GameObject::Create("MyImageDownloader");
-        found = go->AddComponent<MyImageDownloader>();
-        platform::DontDestroyOnLoad(go);
-    }
-    _instance = found;
-    return found;
-}
-
-void MyImageDownloader::OnDestroy() {
-    if (_instance.Get() == this) _instance.Reset();
-}
 
 void MyImageDownloader::Clear() {
     _dictionarySprite.clear();

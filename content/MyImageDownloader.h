@@ -9,23 +9,25 @@
 #include <memory>
 #include <string>
 
+#include "foundation/MySingleton.h"
 #include "platform/Component.h"
 #include "platform/Image.h"
 #include "platform/Object.h"
 #include "platform/Resources.h"
 #include "platform/Routine.h"
 
-class MyImageDownloader : public platform::Component {
+class MyImageDownloader : public MyMonoSingleton<MyImageDownloader> {
     QM_COMPONENT(MyImageDownloader)
 
 public:
+    // Instance(): the first active one in the scenes, else a new persistent
+    // object named after the class; several give no error line.
+    static constexpr bool IS_SINGLETON_DUPLICATE_ERROR = false;
     using SpritePtr = std::shared_ptr<platform::Sprite>;
     using TexturePtr = std::shared_ptr<platform::Texture>;
     using OnError = std::function<void(const std::string& url)>;
 
     MyImageDownloader() = default;
-
-    static MyImageDownloader* Instance();
 
     void LoadSprite(const std::string& url, float delayDownload = 0,
                     std::function<void(const std::string&, SpritePtr)> onLoadSuccess = nullptr,
@@ -45,7 +47,6 @@ public:
 
 protected:
     MyImageDownloader(const MyImageDownloader& other) = default;
-    void OnDestroy() override;
 
 private:
     platform::Routine _DoLoadSprite(std::string url, float delayDownload,
@@ -63,5 +64,4 @@ private:
     std::map<std::string, SpritePtr> _dictionarySprite;
     std::map<std::string, TexturePtr> _dictionaryTexture2D;
 
-    static inline platform::Handle<MyImageDownloader> _instance;
 };

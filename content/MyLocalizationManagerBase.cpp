@@ -13,6 +13,7 @@
 #include "foundation/MyUtilitiesScene.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/Font.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 
@@ -165,6 +166,7 @@ MyLocalizationManagerBase* MyLocalizationManagerBase::Instance() {
 
 void MyLocalizationManagerBase::OnDestroy() {
     if (_instance.Get() == this) _instance.Reset();
+    if (_isColumnPicked) platform::FontLibrary::Instance().SetCurrentLanguage("");
 }
 
 void MyLocalizationManagerBase::LoadConfig() {
@@ -269,6 +271,11 @@ void MyLocalizationManagerBase::LoadLanguage(ELanguage language, bool isForce) {
         }
     }
     _isColumnPicked = true;
+    // Labels draw with the fonts (and the shaping and line-breaking rules) of
+    // the column in use.
+    bool inTable = _languageIndex >= 0 && static_cast<std::size_t>(_languageIndex) < keys.size();
+    platform::FontLibrary::Instance().SetCurrentLanguage(
+        inTable ? keys[static_cast<std::size_t>(_languageIndex)] : LanguageName(_languageType));
 }
 
 std::string MyLocalizationManagerBase::LoadKey(const std::string& key) {

@@ -1,7 +1,6 @@
 #include "content/MySoundManager.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "foundation/MyCompileFlag.h"
 #include "platform/Application.h"
@@ -12,41 +11,17 @@
 
 namespace {
 
-std::mutex& SingletonLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 platform::PreferenceStore& Prefs() { return platform::Engine::Current().Preferences(); }
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 }  // namespace
 
-MySoundManager* MySoundManager::Instance() {
-    MySoundManager* live = _instance.Get();
-    if (live != nullptr && !live->GetGameObject()->IsPendingDestroy()) return live;
-    std::lock_guard<std::mutex> lock(SingletonLock());
-    auto& engine = platform::Engine::Current();
-    MySoundManager* found = engine.FindFirst<MySoundManager>();
-    if (found == nullptr) {
-        platform::GameObject* go = platform::GameObject::Create("MySoundManager");
-        found = go->AddComponent<MySoundManager>();
-        platform::DontDestroyOnLoad(go);
-    }
-    _instance = found;
-    return found;
-}
-
 void MySoundManager::Awake() {
     auto* music = GetGameObject()->AddComponent<platform::AudioSource>();
     music->isMusic = true;
     music->playOnAwake = false;
     _audioSourceBGM = music;
-}
-
-void MySoundManager::OnDestroy() {
-    if (_instance.Get() == this) _instance.Reset();
 }
 
 // ---- settings ----

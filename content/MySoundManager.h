@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "foundation/MySingleton.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
 
-class MySoundManager : public platform::Component {
+class MySoundManager : public MyMonoSingleton<MySoundManager> {
     QM_COMPONENT(MySoundManager)
 
 public:
+    // Instance(): the first active one in the scenes, else a new persistent
+    // object named after the class; several give no error line.
+    static constexpr bool IS_SINGLETON_DUPLICATE_ERROR = false;
     static inline const std::string KEY_BGM_MUTE = "MyBGM_Mute";
     static inline const std::string KEY_BGM_VOLUME = "MyBGM_Volume";
     static inline const std::string KEY_SFX_MUTE = "MySFX_Mute";
@@ -24,8 +28,6 @@ public:
     static inline const std::string KEY_ENABLE_VIBRATE = "MyVibrate";
 
     MySoundManager() = default;
-
-    static MySoundManager* Instance();
 
     bool IsEnableBGM() const;
     bool IsMuteBGM() const;
@@ -63,9 +65,8 @@ public:
     std::size_t EffectChannelCount() const { return _listAudioSourceSFX.size(); }
 
 protected:
-    MySoundManager(const MySoundManager& other) : platform::Component(other) {}
+    MySoundManager(const MySoundManager& other) : MyMonoSingleton<MySoundManager>(other) {}
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     platform::AudioSource* _GetAudioSourceSFX();
@@ -76,5 +77,4 @@ private:
     // Game time until which a channel waits for its delayed start.
     std::vector<double> _listDelayUntil;
 
-    static inline platform::Handle<MySoundManager> _instance;
 };

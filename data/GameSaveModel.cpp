@@ -51,6 +51,7 @@ std::string GameSaveModel::Serialize(const GameSaveModel& gameModel) {
     object["bc"] = std::to_string(gameModel.BombCol);
     object["br"] = std::to_string(gameModel.BombRow);
     object["brt"] = std::to_string(gameModel.BombRemainingTime);
+    if (gameModel.PictureVariants) object["pv"] = std::to_string(*gameModel.PictureVariants);
     return object.dump();
 }
 
@@ -130,6 +131,15 @@ std::optional<GameSaveModel> GameSaveModel::Deserialize(std::string_view json) {
     model.BombCol = static_cast<std::int32_t>(*bombCol);
     model.BombRow = static_cast<std::int32_t>(*bombRow);
     model.BombRemainingTime = static_cast<std::int32_t>(*bombTime);
+
+    // Only the pictures depend on it: an unreadable value loses them, not the game.
+    if (object.contains("pv")) {
+        const auto variants = integer("pv", 0, 0xFFFFFFFFLL);
+        if (variants)
+            model.PictureVariants = static_cast<std::uint32_t>(*variants);
+        else
+            MyLogger::Error(CLASS_NAME, "Deserialize", "the picture variants \"pv\" do not read; new ones are drawn");
+    }
     return model;
 }
 

@@ -1,7 +1,8 @@
 // One mode's game in progress and its text form: a flat JSON object whose
 // values are all strings ("st", "m", "r", "l", "p", "b", "s", "rt", "rtp",
-// "bc", "br", "brt" in this order). Grids are rows (row 0 first) joined by
-// "|", cells by a blank; "b" is null when the level has no blocks.
+// "bc", "br", "brt" in this order, then "pv" when the picture variants are
+// known). Grids are rows (row 0 first) joined by "|", cells by a blank; "b" is
+// null when the level has no blocks.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,10 @@ public:
     std::int32_t BombRow = -1;
     // Whole seconds left on the bomb.
     std::int32_t BombRemainingTime = 0;
+    // The board's picture variants (one bit per pair of pictures that may swap),
+    // so that a resumed board shows the pictures it showed; none in a record
+    // written before they were kept, and the resumed board draws new ones.
+    std::optional<std::uint32_t> PictureVariants;
 
     bool IsHasBomb() const { return BombRow >= 0 && BombCol >= 0; }
     // The bomb moved to another tile (or was set for the first time).

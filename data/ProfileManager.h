@@ -187,7 +187,11 @@ public:
     // The same, and none when it does not fit the level about to be played;
     // a bomb cell without a tile is cleared.
     std::optional<GameSaveModel> LoadGame(EGameMode mode, const LevelModel& level) const;
+    // Stores the mode's saved game (none clears it) without flushing.
     void SaveGame(EGameMode mode, const std::optional<GameSaveModel>& gameSaveModel);
+    // Makes every value set so far durable (the saved game with the star
+    // balance and counters it goes with).
+    void Flush() { _Flush(); }
     void SetThemeIndex(EThemeType type, int index);
 
     // Reconciles the profile with its cloud copy; always false. A cloud mode

@@ -83,12 +83,12 @@ void Scheduler::_Initialize() {
     }
 }
 
-void Scheduler::Start(Routine routine) {
+void Scheduler::Start(Routine routine, Owner owner) {
     _Initialize();
-    _coroutineInstance->StartRoutine(std::move(routine));
+    _coroutineInstance->StartRoutine(std::move(routine), std::move(owner));
 }
 
-void Scheduler::Start(const std::string& key, Routine routine) {
+void Scheduler::Start(const std::string& key, Routine routine, Owner owner) {
     _Initialize();
     if (auto it = _dictionaryRoutine.find(key); it != _dictionaryRoutine.end()) {
         if (it->second != 0) _coroutineInstance->StopRoutine(it->second);
@@ -96,7 +96,7 @@ void Scheduler::Start(const std::string& key, Routine routine) {
     }
     const std::uint64_t serial = ++_serial;
     HostComponent* host = _coroutineInstance.Get();
-    const platform::RoutineId id = host->StartRoutine(std::move(routine));
+    const platform::RoutineId id = host->StartRoutine(std::move(routine), std::move(owner));
     // The first step may itself have started a routine under the same key; that
     // later request wins and this one is stopped.
     if (_serial != serial && _dictionaryRoutine.count(key) != 0) {

@@ -9,11 +9,15 @@
 // persistent host object of its own, named after the class, so that
 // MyCoroutiner::StopAll() never stops the framework's routines.
 //
-// A callback that uses an object can be tied to it: pass a handle as the
-// last argument ("owner") and the callback is skipped once that object is
-// gone. Untied callbacks always run.
+// A callback that uses an object can be tied to it: pass an owner as the
+// last argument and the callback is skipped once that owner is gone (a
+// component or object destroyed, or a life of MyLifeToken ended). A routine
+// started with an owner ends before its next step once the owner is gone.
+// Untied callbacks and routines always run.
 //
 //   MyCoroutiner::ExecuteAfterDelayTime("HideDestroyBombEffect", 1.25f, [this] { Hide(); }, this);
+//   MyCoroutiner::ExecuteAfterDelayTime(0.5f, [this] { _ShowBanner(); }, Life());  // a screen's life
+//   MyCoroutiner::Start("GameScene_Intro", _DoIntro(), _boardLife);               // dropped at Renew()
 #pragma once
 
 #include <functional>
@@ -59,8 +63,8 @@ class Scheduler {
 public:
     explicit Scheduler(const char* className) : _className(className) {}
 
-    void Start(platform::Routine routine);
-    void Start(const std::string& key, platform::Routine routine);
+    void Start(platform::Routine routine, Owner owner = {});
+    void Start(const std::string& key, platform::Routine routine, Owner owner = {});
     void Stop(const std::string& key);
     void StopAll();
     // Whether the key is in the map (an entry stays after its routine ended).
@@ -87,8 +91,10 @@ public:
 
     MyCoroutiner() = delete;
 
-    static void Start(platform::Routine routine) { _S().Start(std::move(routine)); }
-    static void Start(const std::string& key, platform::Routine routine) { _S().Start(key, std::move(routine)); }
+    static void Start(platform::Routine routine, Owner owner = {}) { _S().Start(std::move(routine), std::move(owner)); }
+    static void Start(const std::string& key, platform::Routine routine, Owner owner = {}) {
+        _S().Start(key, std::move(routine), std::move(owner));
+    }
     static void Stop(const std::string& key) { _S().Stop(key); }
     // Stops every routine of this scheduler (not those of MyPrivateCoroutiner);
     // the key map is kept.
@@ -130,8 +136,10 @@ public:
 
     MyPrivateCoroutiner() = delete;
 
-    static void Start(platform::Routine routine) { _S().Start(std::move(routine)); }
-    static void Start(const std::string& key, platform::Routine routine) { _S().Start(key, std::move(routine)); }
+    static void Start(platform::Routine routine, Owner owner = {}) { _S().Start(std::move(routine), std::move(owner)); }
+    static void Start(const std::string& key, platform::Routine routine, Owner owner = {}) {
+        _S().Start(key, std::move(routine), std::move(owner));
+    }
     static void Stop(const std::string& key) { _S().Stop(key); }
 
     static void ExecuteAfterEndOfFrame(Callback action, Owner owner = {});

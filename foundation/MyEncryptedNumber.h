@@ -27,6 +27,12 @@ public:
     // digits) is kept and added away from zero of the scrambled whole part.
     // A NaN or an infinity is logged and comes back unchanged; a whole part
     // beyond the int range is saturated.
+    //
+    // Not a round trip with DEFAULT_SEED: the scrambled whole part of a small
+    // number is then near 7.5e8, where floats lie 64 apart, so the fraction
+    // and the low bits are lost (3.7 scrambles to -745247168 and comes back
+    // as 104). Only a key that keeps the scrambled whole parts below 2^23
+    // (8388608) restores the number; nothing stored uses the float form.
     static float EncryptFloat(float number);
     static float DecryptFloat(float number);
 

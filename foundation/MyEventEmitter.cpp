@@ -31,8 +31,15 @@ void MyEventEmitter::Emit(int eventID, const std::any& param) {
     if (it == _EventData().end()) return;
     const std::vector<Entry> snapshot = it->second;
     for (const Entry& e : snapshot) {
-        if (e.callback) e.callback(param);
+        if (!e.callback || !_IsRegistered(eventID, e.token)) continue;
+        e.callback(param);
     }
+}
+
+bool MyEventEmitter::_IsRegistered(int eventID, int token) {
+    auto it = _EventData().find(eventID);
+    if (it == _EventData().end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(), [token](const Entry& e) { return e.token == token; });
 }
 
 int MyEventEmitter::Count(int eventID) {

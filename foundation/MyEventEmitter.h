@@ -3,8 +3,9 @@
 //
 // An emission walks a copy of the id's list as it was when the emission
 // began, so a callback may register or unregister listeners (of any id)
-// safely: a newly registered callback is not called in that emission, and
-// empty callbacks are skipped.
+// safely: a newly registered callback is not called in that emission, one
+// unregistered by an earlier callback of the emission is skipped, and empty
+// callbacks are skipped.
 #pragma once
 
 #include <any>
@@ -39,5 +40,6 @@ private:
         Callback callback;
     };
     static std::map<int, std::vector<Entry>>& _EventData();
+    static bool _IsRegistered(int eventID, int token);
     static inline int _nextToken = 1;
 };

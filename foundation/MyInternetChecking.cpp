@@ -10,16 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 
 #include "foundation/MyCompileFlag.h"
 
 namespace {
-
-std::mutex& SingletonLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 std::shared_ptr<MyPinger>& InstalledPinger() {
     static std::shared_ptr<MyPinger> pinger = std::make_shared<MySocketPinger>();
@@ -103,21 +97,7 @@ std::shared_ptr<MyPingRequest> MySocketPinger::Ping(const std::string& address) 
 }
 
 MyInternetChecking::MyInternetChecking(const MyInternetChecking& other)
-    : platform::Component(other), _globalDNSs(other._globalDNSs), _localDNSs(other._localDNSs) {}
-
-MyInternetChecking* MyInternetChecking::Instance() {
-    if (MyInternetChecking* live = _instance.Get(); live != nullptr && !live->GetGameObject()->IsPendingDestroy())
-        return live;
-    std::lock_guard<std::mutex> lock(SingletonLock());
-    MyInternetChecking* found = platform::Engine::Current().FindFirst<MyInternetChecking>();
-    if (found == nullptr) {
-        platform::GameObject* go = platform::GameObject::Create("MyInternetChecking");
-        found = go->AddComponent<MyInternetChecking>();
-        platform::DontDestroyOnLoad(go);
-    }
-    _instance = found;
-    return found;
-}
+    : MyMonoSingleton<MyInternetChecking>(other), _globalDNSs(other._globalDNSs), _localDNSs(other._localDNSs) {}
 
 void MyInternetChecking::SetPinger(std::shared_ptr<MyPinger> pinger) {
     InstalledPinger() = pinger ? std::move(pinger) : std::make_shared<MySocketPinger>();
@@ -137,7 +117,8 @@ bool MyInternetChecking::IsConnecting() const {
 }
 
 void MyInternetChecking::SetFrequency(float checkTime, std::function<void(bool)> onFirstResultCallback) {
-    _checkTime = std::max(checkTime, 0.025f);
+    // At least 0.025 s; a NaN (which compares false with everything) is taken as the least too.
+    _checkTime = checkTime >= 0.025f ? checkTime : 0.025f;
     if (onFirstResultCallback) _onPingCallback = std::move(onFirstResultCallback);
 }
 

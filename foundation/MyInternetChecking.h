@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/MySingleton.h"
 #include "platform/Engine.h"
 
 // One ping in flight.
@@ -41,9 +42,12 @@ public:
     std::shared_ptr<MyPingRequest> Ping(const std::string& address) override;
 };
 
-class MyInternetChecking : public platform::Component {
+class MyInternetChecking : public MyMonoSingleton<MyInternetChecking> {
     QM_COMPONENT(MyInternetChecking)
 public:
+    // Instance(): the first active one in the scenes, else a new persistent
+    // object named after the class; several give no error line.
+    static constexpr bool IS_SINGLETON_DUPLICATE_ERROR = false;
     enum class EFrequency { Never = 0, Always = 1, Regularly = 4, Normally = 8, Occasionally = 12, Rarely = 20 };
 
     static inline const std::vector<std::string> DEFAULT_GLOBAL_DNS = {"1.1.1.1", "8.8.8.8", "9.9.9.9",
@@ -51,8 +55,6 @@ public:
     static inline const std::vector<std::string> DEFAULT_LOCAL_DNS = {"223.5.5.5", "119.29.29.29", "180.76.76.76"};
 
     MyInternetChecking() = default;
-
-    static MyInternetChecking* Instance();
 
     // The pinger used by every check (default: MySocketPinger).
     static void SetPinger(std::shared_ptr<MyPinger> pinger);
@@ -96,5 +98,4 @@ private:
     std::function<void(bool)> _onPingCallback;
     float _pingTimeout = 1.0f;
 
-    static inline platform::Handle<MyInternetChecking> _instance;
 };

@@ -1,7 +1,6 @@
 #include "foundation/MyPoolManager.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Resources.h"
@@ -10,11 +9,6 @@ using platform::GameObject;
 using platform::Handle;
 
 namespace {
-
-std::mutex& SingletonLock() {
-    static std::mutex lock;
-    return lock;
-}
 
 bool Alive(const Handle<GameObject>& h) { return h && !h->IsPendingDestroy(); }
 
@@ -118,20 +112,6 @@ void MyPool::Return(GameObject* obj) {
 
 // ---- MyPoolManager ----------------------------------------------------------------
 
-MyPoolManager* MyPoolManager::Instance() {
-    if (MyPoolManager* live = _instance.Get(); live != nullptr && !live->GetGameObject()->IsPendingDestroy())
-        return live;
-    std::lock_guard<std::mutex> lock(SingletonLock());
-    MyPoolManager* found = platform::Engine::Current().FindFirst<MyPoolManager>();
-    if (found == nullptr) {
-        GameObject* go = GameObject::Create("MyPoolManager");
-        found = go->AddComponent<MyPoolManager>();
-        platform::DontDestroyOnLoad(go);
-    }
-    _instance = found;
-    return found;
-}
-
 MyPool* MyPoolManager::_CreatePool(const std::string& mapKey, const std::string& name) {
     GameObject* self = GetGameObject();
     // A group name taken by another pool (another template of the same name) gets a number.
@@ -208,7 +188,13 @@ void MyPoolManager::ReturnAll(const std::string& path) {
         if (pool->Name() != path) continue;
         GameObject* occupied = pool->OccupiedGroup();
         if (occupied == nullptr) continue;
-        platform::Transform* t = occupied->GetTransform();
-        for (int i = t->ChildCount() - 1; i >= 0; --i) Return(t->GetChild(i)->GetGameObject());
+        // The children as they are now, last first: a returned object's
+        // OnDisable may return (or take) others of the group meanwhile.
+        std::vector<Handle<GameObject>> children;
+        for (platform::Transform* child : occupied->GetTransform()->Children()) children.emplace_back(child->GetGameObject());
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            GameObject* obj = it->Get();
+            if (obj != nullptr && obj->GetTransform()->Parent() == occupied->GetTransform()) Return(obj);
+        }
     }
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/MySingleton.h"
 #include "platform/Engine.h"
 #include "platform/Template.h"
 
@@ -73,17 +74,16 @@ private:
     friend class MyPoolManager;
 };
 
-class MyPoolManager : public platform::Component {
+class MyPoolManager : public MyMonoSingleton<MyPoolManager> {
     QM_COMPONENT(MyPoolManager)
 public:
+    // Instance(): the first active one in the scenes, else a new persistent
+    // object named after the class; several give no error line.
+    static constexpr bool IS_SINGLETON_DUPLICATE_ERROR = false;
     static inline const std::string GROUP_FREE = "Free";
     static inline const std::string GROUP_OCCUPIED = "Occupied";
 
     MyPoolManager() = default;
-
-    // The first active manager in the loaded scenes, else a new persistent
-    // object "MyPoolManager" carrying one.
-    static MyPoolManager* Instance();
 
     // An object of the pool of this resource path (a new one always with
     // isForceCreate); nullptr when the template cannot be loaded.
@@ -105,7 +105,7 @@ public:
     MyPool* FindPool(const std::string& path);
 
 protected:
-    MyPoolManager(const MyPoolManager& other) : platform::Component(other) {}
+    MyPoolManager(const MyPoolManager& other) : MyMonoSingleton<MyPoolManager>(other) {}
 
 private:
     MyPool* _CreatePool(const std::string& mapKey, const std::string& name);
@@ -114,5 +114,4 @@ private:
     std::map<std::string, std::unique_ptr<MyPool>> _dictionaryPooler;
     std::uint64_t _nextPoolId = 1;
 
-    static inline platform::Handle<MyPoolManager> _instance;
 };

@@ -61,17 +61,33 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view s) {
     return ParseUInt64(s, std::numeric_limits<T>::max());
 }
 
-template <class T>
-std::optional<T> ParseReal(std::string_view text) {
+// The text without its blanks and one leading '+'; nullopt for a sign after
+// the '+' ("+-5" is no number).
+std::optional<std::string_view> Unsigned(std::string_view text) {
     std::string_view s = Trim(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && (s.front() == '+' || s.front() == '-')) return std::nullopt;
+    }
+    return s;
+}
+
+template <class T>
+std::optional<T> ParseReal(std::string_view text, bool isAllowNonFinite) {
+    std::optional<std::string_view> trimmed = Unsigned(text);
+    if (!trimmed || trimmed->empty()) return std::nullopt;
+    std::string_view s = *trimmed;
     T value{};
     auto res = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
-    if (!std::isfinite(value)) return std::nullopt;
+    if (!isAllowNonFinite && !std::isfinite(value)) return std::nullopt;
     return value;
 }
+
+// The element readers of the text conversions read back every text the
+// writers make, "NaN", "Infinity" and "-Infinity" included.
+std::optional<float> ReadFloat(std::string_view text) { return ParseReal<float>(text, true); }
+std::optional<double> ReadDouble(std::string_view text) { return ParseReal<double>(text, true); }
 
 template <class T>
 std::string RealToString(T value) {
@@ -153,9 +169,9 @@ std::optional<bool> ParseBool(std::string_view text) {
 }
 
 std::optional<std::int64_t> ParseInt64(std::string_view text, std::int64_t min, std::int64_t max) {
-    std::string_view s = Trim(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
+    std::optional<std::string_view> trimmed = Unsigned(text);
+    if (!trimmed || trimmed->empty()) return std::nullopt;
+    std::string_view s = *trimmed;
     std::int64_t value = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), value, 10);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
@@ -164,8 +180,9 @@ std::optional<std::int64_t> ParseInt64(std::string_view text, std::int64_t min, 
 }
 
 std::optional<std::uint64_t> ParseUInt64(std::string_view text, std::uint64_t max) {
-    std::string_view s = Trim(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    std::optional<std::string_view> trimmed = Unsigned(text);
+    if (!trimmed) return std::nullopt;
+    std::string_view s = *trimmed;
     if (s.empty() || s.front() == '-') {
         // "-0" is still zero for an unsigned reader.
         if (s.size() >= 2 && s.front() == '-' && s.find_first_not_of('0', 1) == std::string_view::npos) return 0u;
@@ -184,8 +201,8 @@ std::optional<int> ParseInt(std::string_view text) {
     return static_cast<int>(*v);
 }
 
-std::optional<float> ParseFloat(std::string_view text) { return ParseReal<float>(text); }
-std::optional<double> ParseDouble(std::string_view text) { return ParseReal<double>(text); }
+std::optional<float> ParseFloat(std::string_view text) { return ParseReal<float>(text, false); }
+std::optional<double> ParseDouble(std::string_view text) { return ParseReal<double>(text, false); }
 
 std::vector<std::string_view> Split(std::string_view content, char splitChar) {
     std::vector<std::string_view> pieces;
@@ -299,10 +316,10 @@ std::optional<std::vector<std::uint32_t>> ConvertStringToUIntArray(std::string_v
     return ReadArray<std::uint32_t>(content, splitChar, "ConvertStringToUIntArray", ParseUnsigned<std::uint32_t>);
 }
 std::optional<std::vector<float>> ConvertStringToFloatArray(std::string_view content, char splitChar) {
-    return ReadArray<float>(content, splitChar, "ConvertStringToFloatArray", ParseFloat);
+    return ReadArray<float>(content, splitChar, "ConvertStringToFloatArray", ReadFloat);
 }
 std::optional<std::vector<double>> ConvertStringToDoubleArray(std::string_view content, char splitChar) {
-    return ReadArray<double>(content, splitChar, "ConvertStringToDoubleArray", ParseDouble);
+    return ReadArray<double>(content, splitChar, "ConvertStringToDoubleArray", ReadDouble);
 }
 
 std::optional<std::vector<std::vector<bool>>> ConvertStringToBoolTwoDirectionalArray(std::string_view content,
@@ -331,7 +348,7 @@ std::optional<std::array<float, N>> ReadVector(std::string_view content, char sp
     }
     std::array<float, N> out{};
     for (std::size_t i = 0; i < N; ++i) {
-        auto v = ParseFloat(pieces[i]);
+        auto v = ReadFloat(pieces[i]);
         if (!v) {
             LogBadPiece(operation, pieces[i]);
             return std::nullopt;
@@ -398,10 +415,10 @@ std::optional<std::vector<int>> ConvertListObjectToIntArray(const nlohmann::json
                          ParseSigned<int>);
 }
 std::optional<std::vector<float>> ConvertListObjectToFloatArray(const nlohmann::json& list) {
-    return ReadList<float>(list, 0, "ConvertListObjectToFloatArray", ParseFloat);
+    return ReadList<float>(list, 0, "ConvertListObjectToFloatArray", ReadFloat);
 }
 std::optional<std::vector<double>> ConvertListObjectToDoubleArray(const nlohmann::json& list) {
-    return ReadList<double>(list, 0, "ConvertListObjectToDoubleArray", ParseDouble);
+    return ReadList<double>(list, 0, "ConvertListObjectToDoubleArray", ReadDouble);
 }
 std::optional<std::vector<std::string>> ConvertListObjectToStringArray(const nlohmann::json& list) {
     return ReadList<std::string>(list, 0, "ConvertListObjectToStringArray",

@@ -38,7 +38,11 @@ std::string DoubleToString(double value);              // shortest round-trip, '
 std::string JsonValueToString(const nlohmann::json& value);
 std::string JsonValueToString(const nlohmann::ordered_json& value);
 
-// Single-piece parsers (surrounding blanks allowed); std::nullopt on failure.
+// Single-piece parsers (surrounding blanks allowed, one leading '+' but no
+// second sign after it); std::nullopt on failure. ParseFloat and ParseDouble
+// take finite numbers only, so a stored value never reads back as NaN or an
+// infinity; the grid, array and list readers below read back every text the
+// writers make, "NaN", "Infinity" and "-Infinity" included.
 std::optional<bool> ParseBool(std::string_view text);
 std::optional<std::int64_t> ParseInt64(std::string_view text, std::int64_t min, std::int64_t max);
 std::optional<std::uint64_t> ParseUInt64(std::string_view text, std::uint64_t max);

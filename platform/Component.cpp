@@ -45,8 +45,8 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-RoutineId Component::StartRoutine(Routine routine) {
-    return Engine::Current().StartRoutineOn(this, std::move(routine));
+RoutineId Component::StartRoutine(Routine routine, Handle<Object> owner) {
+    return Engine::Current().StartRoutineOn(this, std::move(routine), std::move(owner));
 }
 
 void Component::StopRoutine(RoutineId id) {

@@ -51,8 +51,9 @@ public:
     T* GetComponent() const;
 
     // Routines run on this component; see platform/Routine.h. Returns 0 (and logs a
-    // warning) when the owner object is inactive.
-    RoutineId StartRoutine(Routine routine);
+    // warning) when the owner object is inactive. A routine given an `owner`
+    // also ends, before its next step, once that owner is gone.
+    RoutineId StartRoutine(Routine routine, Handle<Object> owner = {});
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 

@@ -590,8 +590,10 @@ GameObject* Engine::FindObjectByName(const std::string& name) const {
 
 // ---------------------------------------------------------------- routines
 
-RoutineId Engine::StartRoutineOn(Component* host, Routine routine) {
+RoutineId Engine::StartRoutineOn(Component* host, Routine routine, Handle<Object> owner) {
     if (!routine.Valid() || !host) return 0;
+    // A routine of an owner already gone never takes its first step.
+    if (!owner.IsEmpty() && owner.IsDestroyed()) return 0;
     if (!host->gameObject_ || !host->gameObject_->activeInHierarchy_ || host->pendingDestroy_) {
         Log::Warning("[Engine] StartRoutine(): Could not start a routine because \"" + host->Name() +
                      "\" is inactive.");
@@ -601,6 +603,7 @@ RoutineId Engine::StartRoutineOn(Component* host, Routine routine) {
     state->id = nextRoutineId_++;
     state->host = host;
     state->hostToken = host->LifeToken();
+    if (!owner.IsEmpty()) state->ownerToken = owner.Token();
     Routine::Handle h = routine.Release();
     h.promise().state = state.get();
     state->root = h;
@@ -662,7 +665,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     for (std::size_t i = 0; i < n; ++i) {
         detail::RoutineState* s = routines_[i].get();
         if (s->done || s->running) continue;
-        if (!s->hostToken->alive) {
+        if (!s->hostToken->alive || (s->ownerToken && !s->ownerToken->alive)) {
             FinishRoutine(*s);
             continue;
         }

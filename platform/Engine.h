@@ -208,7 +208,7 @@ private:
     void VisitActive(const std::function<bool(GameObject*)>& visit) const;
 
     // Routines.
-    RoutineId StartRoutineOn(Component* host, Routine routine);
+    RoutineId StartRoutineOn(Component* host, Routine routine, Handle<Object> owner);
     void StopRoutine(Component* host, RoutineId id);
     void StopRoutinesOf(Component* host);
     void ResumeRoutines(bool endOfFrame);

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/GameObject.h"
@@ -128,40 +130,113 @@ GameObject* EventSystem::GetEventHandler(GameObject* start) {
 
 namespace platform {
 
+namespace detail {
+// What a scoped listener needs of its event: removal by id.
+class ListenerList {
+public:
+    virtual ~ListenerList() = default;
+    virtual void Remove(int id) = 0;
+    virtual bool Contains(int id) const = 0;
+};
+}  // namespace detail
+
+// One listener of a UIEvent, removed when this goes (or at Reset). It may
+// outlive its event: it then removes nothing. Move-only.
+//
+//   platform::ScopedListener tap = button->OnEventPointerClick().AddScopedListener(
+//       [this](platform::PointerEventData&) { _OnClickClose(); });
+class ScopedListener {
+public:
+    ScopedListener() = default;
+    ScopedListener(std::weak_ptr<detail::ListenerList> list, int id) : list_(std::move(list)), id_(id) {}
+    ScopedListener(ScopedListener&& other) noexcept : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
+    ScopedListener& operator=(ScopedListener&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            list_ = std::move(other.list_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    ScopedListener(const ScopedListener&) = delete;
+    ScopedListener& operator=(const ScopedListener&) = delete;
+    ~ScopedListener() { Reset(); }
+
+    // Removes the listener now (nothing when its event is gone or it was removed).
+    void Reset() {
+        if (auto list = list_.lock(); list && id_ != 0) list->Remove(id_);
+        list_.reset();
+        id_ = 0;
+    }
+    // Whether the event still exists and still holds the listener.
+    bool IsConnected() const {
+        auto list = list_.lock();
+        return list && id_ != 0 && list->Contains(id_);
+    }
+    // The event's id of the listener (for UIEvent::RemoveListener); 0 when none.
+    int Id() const { return id_; }
+
+private:
+    std::weak_ptr<detail::ListenerList> list_;
+    int id_ = 0;
+};
+
 // An event with listeners run in the order added. A listener added while the
 // event runs waits for the next Invoke; one removed while it runs is skipped.
+// A listener tied to an owner (a component, an object, or a life of
+// MyLifeToken) is skipped and dropped once the owner is gone. A copy of an
+// event (a cloned component) starts with copies of the listeners; scoped
+// listeners of the original do not reach them.
 template <class... Args>
 class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
-    int AddListener(Listener fn) {
-        int id = nextId_++;
-        listeners_.push_back({id, std::move(fn), true});
+
+    UIEvent() : list_(std::make_shared<List>()) {}
+    UIEvent(const UIEvent& other) : list_(std::make_shared<List>(*other.list_)) { list_->depth = 0; }
+    UIEvent& operator=(const UIEvent& other) {
+        if (this != &other) {
+            list_ = std::make_shared<List>(*other.list_);
+            list_->depth = 0;
+        }
+        return *this;
+    }
+
+    // Returns the listener's id for RemoveListener.
+    int AddListener(Listener fn, Handle<Object> owner = {}) {
+        List& l = *list_;
+        int id = l.nextId++;
+        bool tied = !owner.IsEmpty();
+        l.entries.push_back({id, std::move(fn), true, tied, std::move(owner)});
         return id;
     }
-    void RemoveListener(int id) {
-        for (auto& l : listeners_)
-            if (l.id == id) l.live = false;
-        if (depth_ == 0) Compact();
+    // The same, removed again when the returned listener goes.
+    [[nodiscard]] ScopedListener AddScopedListener(Listener fn, Handle<Object> owner = {}) {
+        int id = AddListener(std::move(fn), std::move(owner));
+        return ScopedListener(std::weak_ptr<detail::ListenerList>(list_), id);
     }
+    void RemoveListener(int id) { list_->Remove(id); }
     void RemoveAllListeners() {
-        for (auto& l : listeners_) l.live = false;
-        if (depth_ == 0) Compact();
+        for (auto& e : list_->entries) e.live = false;
+        list_->CompactIfIdle();
     }
     int ListenerCount() const {
         int n = 0;
-        for (const auto& l : listeners_) n += l.live ? 1 : 0;
+        for (const auto& e : list_->entries) n += e.IsLive() ? 1 : 0;
         return n;
     }
     void Invoke(Args... args) {
-        std::size_t count = listeners_.size();
-        ++depth_;
-        for (std::size_t i = 0; i < count && i < listeners_.size(); ++i) {
-            if (!listeners_[i].live || !listeners_[i].fn) continue;
-            Listener fn = listeners_[i].fn;
+        std::shared_ptr<List> keep = list_;  // a listener may free the event's holder
+        List& l = *keep;
+        std::size_t count = l.entries.size();
+        ++l.depth;
+        for (std::size_t i = 0; i < count && i < l.entries.size(); ++i) {
+            if (!l.entries[i].IsLive() || !l.entries[i].fn) continue;
+            Listener fn = l.entries[i].fn;
             fn(args...);
         }
-        if (--depth_ == 0) Compact();
+        --l.depth;
+        l.CompactIfIdle();
     }
 
 private:
@@ -169,11 +244,29 @@ private:
         int id;
         Listener fn;
         bool live;
+        bool tied;
+        Handle<Object> owner;
+        bool IsLive() const { return live && !(tied && owner.IsDestroyed()); }
     };
-    void Compact() { std::erase_if(listeners_, [](const Entry& e) { return !e.live; }); }
-    std::vector<Entry> listeners_;
-    int nextId_ = 1;
-    int depth_ = 0;
+    struct List final : detail::ListenerList {
+        std::vector<Entry> entries;
+        int nextId = 1;
+        int depth = 0;
+        void Remove(int id) override {
+            for (auto& e : entries)
+                if (e.id == id) e.live = false;
+            CompactIfIdle();
+        }
+        bool Contains(int id) const override {
+            for (const auto& e : entries)
+                if (e.id == id) return e.IsLive();
+            return false;
+        }
+        void CompactIfIdle() {
+            if (depth == 0) std::erase_if(entries, [](const Entry& e) { return !e.IsLive(); });
+        }
+    };
+    std::shared_ptr<List> list_;
 };
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <hb-ot.h>
+#include <hb.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -36,6 +39,7 @@ const GlyphBitmap& EmptyGlyph() {
 }  // namespace
 
 Font::~Font() {
+    if (shaping_) hb_font_destroy(shaping_);
     if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
 }
 
@@ -56,12 +60,34 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     std::shared_ptr<Font> f(new Font());
     f->face_ = face;
     f->path_ = path;
+    f->faceIndex_ = std::max(0, faceIndex);
     f->name_ = std::filesystem::path(path).stem().string();
     return f;
 }
 
-bool Font::HasGlyph(char32_t c) const {
-    return FT_Get_Char_Index(static_cast<FT_Face>(face_), static_cast<FT_ULong>(c)) != 0;
+bool Font::HasGlyph(char32_t c) const { return GlyphIndex(c) != 0; }
+
+unsigned Font::GlyphIndex(char32_t c) const {
+    return FT_Get_Char_Index(static_cast<FT_Face>(face_), static_cast<FT_ULong>(c));
+}
+
+hb_font_t* Font::ShapingFont(int pixelSize) {
+    if (!shapingTried_) {
+        shapingTried_ = true;
+        hb_blob_t* blob = hb_blob_create_from_file_or_fail(path_.c_str());
+        if (blob) {
+            hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(faceIndex_));
+            shaping_ = hb_font_create(face);
+            hb_face_destroy(face);
+            hb_blob_destroy(blob);
+        }
+        if (!shaping_) Log::Error("[Font] ShapingFont(): HarfBuzz could not read " + path_);
+    }
+    if (shaping_) {
+        int scale = std::clamp(pixelSize, 1, 1024) * 64;
+        hb_font_set_scale(shaping_, scale, scale);
+    }
+    return shaping_;
 }
 
 void Font::SetSize(int pixelSize) {
@@ -83,13 +109,17 @@ float Font::LineHeight(int pixelSize) {
 }
 
 const GlyphBitmap& Font::Glyph(char32_t c, int pixelSize) {
+    unsigned index = GlyphIndex(c);
+    if (index == 0) return EmptyGlyph();
+    return GlyphById(index, pixelSize);
+}
+
+const GlyphBitmap& Font::GlyphById(unsigned index, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 1024);
-    std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | static_cast<std::uint64_t>(c);
+    std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | static_cast<std::uint64_t>(index);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
     FT_Face face = static_cast<FT_Face>(face_);
-    FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
-    if (index == 0) return EmptyGlyph();
     SetSize(pixelSize);
     GlyphBitmap g;
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
@@ -213,6 +243,30 @@ FontChain FontLibrary::ForLanguage(const std::string& language) {
     for (auto& f : Default())
         if (std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
     return chain;
+}
+
+void FontLibrary::SetCurrentLanguage(const std::string& language) {
+    if (language == current_ && !currentChain_.empty()) return;
+    current_ = language;
+    currentChain_.clear();
+    ++generation_;
+}
+
+FontChain FontLibrary::Current() {
+    if (currentChain_.empty()) currentChain_ = current_.empty() ? Default() : ForLanguage(current_);
+    return currentChain_;
+}
+
+std::string FontLibrary::LanguageTag(const std::string& language) {
+    static const std::map<std::string, std::string> tags = {
+        {"English", "en"},   {"Indonesian", "id"}, {"German", "de"},  {"Spanish", "es"},    {"French", "fr"},
+        {"Italian", "it"},   {"Portuguese", "pt"}, {"Russian", "ru"}, {"Vietnamese", "vi"}, {"Turkish", "tr"},
+        {"Ukrainian", "uk"}, {"Arabic", "ar"},     {"Hindi", "hi"},   {"Thai", "th"},       {"Korean", "ko"},
+        {"Japanese", "ja"},  {"ChineseSimplified", "zh-Hans"},        {"ChineseTraditional", "zh-Hant"},
+        {"Chinese", "zh-Hans"}, {"Unknown", "km"},
+    };
+    auto it = tags.find(language);
+    return it == tags.end() ? std::string() : it->second;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
-// Fonts read with FreeType, and the font table per language
-// ("Configs/fonts.json" in the resource folder: installed font files per
-// language with fallbacks). Glyphs are rasterised once per pixel size.
+// Fonts read with FreeType (outlines) and HarfBuzz (the font's own shaping
+// tables), and the font table per language ("Configs/fonts.json" in the
+// resource folder: installed font files per language with fallbacks). Glyphs
+// are rasterised once per glyph and pixel size.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+struct hb_font_t;
 
 namespace platform {
 
@@ -29,12 +32,21 @@ public:
     // Nullptr (and a logged error) when the file cannot be read as a font.
     static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0);
 
+    // The font file, and the face inside a collection (0 for a plain file).
     const std::string& path() const { return path_; }
+    int faceIndex() const { return faceIndex_; }
     const std::string& name() const { return name_; }
 
     bool HasGlyph(char32_t codepoint) const;
+    // The font's glyph number of a codepoint; 0 (the missing glyph) when it has none.
+    unsigned GlyphIndex(char32_t codepoint) const;
     // Glyph of a codepoint at a pixel size (an empty glyph when missing).
     const GlyphBitmap& Glyph(char32_t codepoint, int pixelSize);
+    // Glyph by the font's glyph number (as shaping gives it) at a pixel size.
+    const GlyphBitmap& GlyphById(unsigned glyph, int pixelSize);
+    // The HarfBuzz font over the file's own tables, scaled to 64 units per
+    // pixel at `pixelSize`; nullptr when HarfBuzz cannot read the file.
+    hb_font_t* ShapingFont(int pixelSize);
     // Ascender and line height at a pixel size.
     float Ascender(int pixelSize);
     float LineHeight(int pixelSize);
@@ -44,10 +56,13 @@ private:
     void SetSize(int pixelSize);
 
     std::string path_;
+    int faceIndex_ = 0;
     std::string name_;
     void* face_ = nullptr;  // FT_Face
     int currentSize_ = -1;
-    std::map<std::uint64_t, GlyphBitmap> glyphs_;
+    hb_font_t* shaping_ = nullptr;
+    bool shapingTried_ = false;
+    std::map<std::uint64_t, GlyphBitmap> glyphs_;  // by pixel size and glyph number
 };
 
 // A font with its fallbacks, tried in order for each character.
@@ -64,6 +79,15 @@ public:
     // default chain for an unknown language.
     FontChain ForLanguage(const std::string& language);
     FontChain Default();
+    // The language whose chain draws every label without fonts of its own
+    // (the localization manager sets it with the column in use). Each change
+    // raises Generation(), so such labels draw again.
+    void SetCurrentLanguage(const std::string& language);
+    const std::string& CurrentLanguage() const { return current_; }
+    FontChain Current();
+    int Generation() const { return generation_; }
+    // The BCP 47 tag of a table language ("Japanese" -> "ja"); empty when unknown.
+    static std::string LanguageTag(const std::string& language);
     // A font by file path ("file.ttc#2" for a face of a collection), loaded once.
     std::shared_ptr<Font> Get(const std::string& path);
 
@@ -74,6 +98,9 @@ private:
     std::map<std::string, std::vector<std::string>> table_;
     std::vector<std::string> defaults_;
     std::map<std::string, std::shared_ptr<Font>> fonts_;
+    std::string current_;
+    FontChain currentChain_;
+    int generation_ = 0;
 };
 
 }  // namespace platform

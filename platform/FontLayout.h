@@ -1,6 +1,7 @@
-// Text layout: rich-text colour tags, UTF-8, Arabic joining forms and
-// right-to-left order (fribidi), word wrap, alignment, and the rendered
-// pixels of a label.
+// Text layout: rich-text colour tags, UTF-8, bidirectional runs (fribidi),
+// script runs with font fallback along the chain, shaping of every run with
+// HarfBuzz over the font's own tables, line breaking by the Unicode rules
+// (libunibreak), alignment, and the rendered pixels of a label.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,7 @@ struct TextSettings {
     bool richText = true;
     float lineSpacing = 1.0f;
     Vector2 extent;  // the label's rectangle in pixels
+    std::string language;  // BCP 47 tag of the text ("ja"): shaping and line-breaking rules; empty: none
 };
 
 struct TextRun {
@@ -48,6 +50,30 @@ struct TextLayoutResult {
     Vector2 preferredSize;               // unwrapped width and the height of the laid-out lines
     int lineCount = 0;
     int shownLineCount = 0;              // lines drawn (a truncating label leaves out those that do not fit)
+    // Glyphs drawn as a font's missing glyph (no font of the chain has the character).
+    int missingGlyphs = 0;
+    // The laid-out lines in reading (logical) order, without their trailing spaces.
+    std::vector<std::string> lines;
+};
+
+// One glyph of a shaped run, as HarfBuzz gives it: the font's glyph number,
+// the character index it belongs to within the run, and its advance and
+// offsets in 1/64 pixel.
+struct ShapedGlyph {
+    unsigned glyph = 0;
+    unsigned cluster = 0;
+    int xAdvance = 0;
+    int xOffset = 0;
+    int yOffset = 0;
+};
+
+// A run of one direction, one script and one font.
+struct ShapedRun {
+    std::shared_ptr<Font> font;
+    bool rightToLeft = false;
+    std::string script;  // ISO 15924 tag ("Arab")
+    std::u32string text;
+    std::vector<ShapedGlyph> glyphs;  // in visual order, left to right
 };
 
 class TextLayout {
@@ -55,6 +81,8 @@ public:
     static TextLayoutResult Render(const std::string& text, const TextSettings& settings);
     // Width of the widest unwrapped line and the height of all lines.
     static Vector2 PreferredSize(const std::string& text, const TextSettings& settings);
+    // The runs of a one-line text in visual order, left to right, as drawn.
+    static std::vector<ShapedRun> ShapeLine(const std::string& text, const TextSettings& settings);
 };
 
 }  // namespace platform

@@ -233,8 +233,11 @@ bool FilePreferenceStore::Flush() {
         ::unlink(linkTmp.c_str());
         bool linked = ::link(FilePath().c_str(), linkTmp.c_str()) == 0;
         if (!linked) {
-            std::error_code ec;
-            linked = std::filesystem::copy_file(FilePath(), linkTmp, std::filesystem::copy_options::overwrite_existing, ec);
+            // No hard links here: a copy, written and synced like the main file.
+            std::ifstream in(FilePath(), std::ios::binary);
+            const std::string current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            linked = in.is_open() && WriteAllAndSync(linkTmp, current);
+            if (!linked) ::unlink(linkTmp.c_str());
         }
         if (linked) ::rename(linkTmp.c_str(), BackupPath().c_str());
     }

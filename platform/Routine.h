@@ -12,7 +12,10 @@
 // frame, seconds of game time, real seconds, the end of the frame, an operation
 // being done, a condition, or another routine (co_await Child()), which runs
 // its first step at once. A routine ends when its host's object is deactivated
-// or destroyed, when the host stops it, or when it returns.
+// or destroyed, when the host stops it, or when it returns. A routine started
+// with an owner (StartRoutine(routine, owner)) also ends, without another
+// step, once that owner is gone: a component, an object, or a life of
+// MyLifeToken (foundation/MyLifeToken.h).
 #pragma once
 
 #include "platform/AsyncOperation.h"
@@ -47,6 +50,7 @@ struct RoutineState {
     RoutineId id = 0;
     Component* host = nullptr;
     std::shared_ptr<LifeToken> hostToken;
+    std::shared_ptr<LifeToken> ownerToken;  // null when the routine is tied to its host alone
     std::coroutine_handle<> root;
     std::coroutine_handle<> current;  // the innermost suspended routine
     WaitKind wait = WaitKind::None;

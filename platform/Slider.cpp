@@ -68,8 +68,9 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::UpdateFromPointer(const PointerEventData& e) {
-    RectTransform* area = fillRect ? dynamic_cast<RectTransform*>(fillRect->Parent()) : nullptr;
-    if (!area && handleRect) area = dynamic_cast<RectTransform*>(handleRect->Parent());
+    // The pointer places the handle where it is: the handle's area first, else the fill's.
+    RectTransform* area = handleRect ? dynamic_cast<RectTransform*>(handleRect->Parent()) : nullptr;
+    if (!area && fillRect) area = dynamic_cast<RectTransform*>(fillRect->Parent());
     if (!area) area = GetRectTransform(this);
     Canvas* canvas = GetGameObject()->GetComponentInParent<Canvas>(true);
     if (!area || !canvas) return;

@@ -1,6 +1,8 @@
 // A slider: a value between a minimum and a maximum (optionally whole
 // numbers), shown by a fill rectangle and a handle, set by pointer or code.
-// The value-changed event runs only when the value changes.
+// The value-changed event runs only when the value changes. A pointer sets the
+// value across the handle's parent (the area the handle slides in, which may
+// be inset so that the handle stays on the track), else the fill's parent.
 #pragma once
 
 #include "platform/Button.h"

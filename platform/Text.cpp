@@ -29,12 +29,12 @@ void Text::SetFonts(FontChain fonts) {
     SetVerticesDirty();
 }
 
-const FontChain& Text::GetFonts() const {
-    if (fonts_.empty()) const_cast<Text*>(this)->fonts_ = FontLibrary::Instance().Default();
-    return fonts_;
-}
+FontChain Text::GetFonts() const { return fonts_.empty() ? FontLibrary::Instance().Current() : fonts_; }
 
-void Text::SetFontLanguage(const std::string& language) { SetFonts(FontLibrary::Instance().ForLanguage(language)); }
+void Text::SetFontLanguage(const std::string& language) {
+    language_ = language;
+    SetFonts(FontLibrary::Instance().ForLanguage(language));
+}
 
 #define QM_TEXT_SETTER(Name, field, Type)      \
     void Text::Name(Type v) {                  \
@@ -68,6 +68,7 @@ TextSettings Text::Settings(float scale) const {
     s.verticalOverflow = vertical_;
     s.richText = richText_;
     s.lineSpacing = lineSpacing_;
+    s.language = FontLibrary::LanguageTag(language_.empty() ? FontLibrary::Instance().CurrentLanguage() : language_);
     if (RectTransform* rt = GetRectTransform()) {
         Rect r = rt->GetRect();
         s.extent = {r.width * scale, r.height * scale};
@@ -75,25 +76,41 @@ TextSettings Text::Settings(float scale) const {
     return s;
 }
 
+// Preferred sizes are measured at the size the glyphs are drawn on screen:
+// glyph advances do not scale in proportion with the pixel size, so a width
+// measured at another size may be too narrow for the drawn line, which would
+// then break. Half a pixel is added against rounding.
 float Text::PreferredWidth() const {
-    TextSettings s = Settings(1.0f);
-    return TextLayout::PreferredSize(text_, s).x;
+    const float scale = ScreenScale();
+    TextSettings s = Settings(scale);
+    const float width = TextLayout::PreferredSize(text_, s).x;
+    return width > 0.0f ? (width + 0.5f) / scale : 0.0f;
 }
 
 float Text::PreferredHeight() const {
-    TextSettings s = Settings(1.0f);
+    const float scale = ScreenScale();
+    TextSettings s = Settings(scale);
     s.verticalOverflow = VerticalWrapMode::Overflow;
-    if (s.horizontalOverflow == HorizontalWrapMode::Overflow) return TextLayout::PreferredSize(text_, s).y;
-    return TextLayout::Render(text_, s).preferredSize.y;
+    const float height = s.horizontalOverflow == HorizontalWrapMode::Overflow
+                             ? TextLayout::PreferredSize(text_, s).y
+                             : TextLayout::Render(text_, s).preferredSize.y;
+    return height / scale;
 }
 
 void Text::EnsureGlyphs(float scale) {
     RectTransform* rt = GetRectTransform();
     Rect r = rt ? rt->GetRect() : Rect{};
-    if (!glyphsDirty_ && std::abs(scale - renderedScale_) < 1e-4f && r == renderedRect_) return;
+    int generation = FontLibrary::Instance().Generation();
+    bool fontsFollow = fonts_.empty() || language_.empty();
+    if (!glyphsDirty_ && std::abs(scale - renderedScale_) < 1e-4f && r == renderedRect_ &&
+        (!fontsFollow || generation == fontGeneration_))
+        return;
     TextLayoutResult res = TextLayout::Render(text_, Settings(scale));
+    fontGeneration_ = generation;
     glyphTexture_ = res.texture;
     placement_ = res.placement;
+    missingGlyphs_ = res.missingGlyphs;
+    renderedLines_ = std::move(res.lines);
     lineCount_ = res.lineCount;
     shownLineCount_ = res.shownLineCount;
     renderedScale_ = scale;
@@ -161,7 +178,10 @@ void Text::Deserialize(const nlohmann::json& f, TemplateContext& ctx) {
     if (json::Field(f, "horizontalOverflow", std::string()) == "Overflow") horizontal_ = HorizontalWrapMode::Overflow;
     if (json::Field(f, "verticalOverflow", std::string()) == "Overflow") vertical_ = VerticalWrapMode::Overflow;
     std::string language = json::Field(f, "fontLanguage", std::string());
-    if (!language.empty()) fonts_ = FontLibrary::Instance().ForLanguage(language);
+    if (!language.empty()) {
+        language_ = language;
+        fonts_ = FontLibrary::Instance().ForLanguage(language);
+    }
     glyphsDirty_ = true;
 }
 

@@ -1,8 +1,11 @@
 // Text labels: UTF-8 text in a font chain (the language's fonts with
 // fallbacks), with size, colour, alignment, wrap and overflow and rich-text
-// colour tags; Arabic is joined and ordered right to left. The glyphs are
-// drawn at the label's size on screen, so they stay sharp under any canvas
-// scale. RichText is the label with rich text always on.
+// colour tags; every script is shaped (HarfBuzz), right-to-left runs are
+// ordered by the bidirectional rules and lines break by the Unicode rules.
+// A label without fonts of its own draws with the chain of the current
+// language (FontLibrary::SetCurrentLanguage) and follows its changes. The
+// glyphs are drawn at the label's size on screen, so they stay sharp under
+// any canvas scale. RichText is the label with rich text always on.
 #pragma once
 
 #include <string>
@@ -22,10 +25,11 @@ public:
     const std::string& GetText() const { return text_; }
     void SetColor(Color c) override;
     virtual void SetText(std::string text);
-    // Fonts tried in order for each character; empty: the default chain.
+    // Fonts tried in order for each run; empty: the current language's chain.
     void SetFonts(FontChain fonts);
-    const FontChain& GetFonts() const;
-    // The chain of a language of the font table.
+    FontChain GetFonts() const;
+    // The chain of a language of the font table, with that language's
+    // shaping and line-breaking rules.
     void SetFontLanguage(const std::string& language);
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size);
@@ -53,6 +57,10 @@ public:
 
     // How many times the glyphs were laid out and drawn (for tests).
     int RenderCount() const { return renderCount_; }
+    // Of the last drawing: glyphs drawn as a font's missing glyph, and the
+    // lines as laid out (for checks of what the player reads).
+    int MissingGlyphCount() const { return missingGlyphs_; }
+    const std::vector<std::string>& RenderedLines() const { return renderedLines_; }
 
     // What the last drawing laid out, for inspection (the gallery's layout
     // checks): the box of the drawn glyph pixels in the rectangle's local
@@ -84,6 +92,7 @@ protected:
     VerticalWrapMode vertical_ = VerticalWrapMode::Truncate;
     bool richText_ = true;
     float lineSpacing_ = 1.0f;
+    std::string language_;  // table language of the own chain; empty: the current one
 
 private:
     void EnsureGlyphs(float scale);
@@ -93,6 +102,9 @@ private:
     Rect renderedRect_{};
     bool glyphsDirty_ = true;
     int renderCount_ = 0;
+    int fontGeneration_ = -1;
+    int missingGlyphs_ = 0;
+    std::vector<std::string> renderedLines_;
     int lineCount_ = 0;
     int shownLineCount_ = 0;
 };

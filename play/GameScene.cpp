@@ -7,6 +7,7 @@
 #include "data/AssetManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyApplicationEvent.h"
 #include "foundation/MyCoroutiner.h"
 #include "foundation/MyEncryptedNumber.h"
 #include "foundation/MyUtilitiesLookup.h"
@@ -152,6 +153,14 @@ void GameScene::OnUGUIEnter() {
     }
     if (auto* pause = _buttonPause.Get())
         pause->OnEventPointerClick().AddListener([this](platform::PointerEventData&) { _OnClickPause(); });
+    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
+    const bool isOwned = !weak.expired();
+    _applicationPauseListener = MyApplicationEvent::AddApplicationPause([this, weak, isOwned](bool isPause) {
+        if (_IsAlive(weak, isOwned)) _OnLeaveApplication(isPause);
+    });
+    _applicationFocusListener = MyApplicationEvent::AddApplicationFocus([this, weak, isOwned](bool isFocus) {
+        if (_IsAlive(weak, isOwned)) _OnLeaveApplication(!isFocus);
+    });
     for (int i = 0; i < 5; ++i)
         if (GameItemButton* item = _AllButton(i))
             if (auto* main = item->Button()) {
@@ -171,7 +180,9 @@ void GameScene::OnUGUIEnter() {
     ProfileManager& profile = ProfileManager::Instance();
     auto level = DataManager::Instance().GetLevel(mode, profile.GetLevel(mode));
     if (level == nullptr) {
-        platform::Log::Error("GameScene: no level " + std::to_string(profile.GetLevel(mode)) + " in this mode");
+        platform::Log::Error("GameScene: no level " + std::to_string(profile.GetLevel(mode)) +
+                             " in this mode; back to the main menu");
+        _ClearScreen();
         return;
     }
     // A saved game that does not fit the level is dropped by the profile.
@@ -184,8 +195,30 @@ void GameScene::OnUGUIEnter() {
 
 bool GameScene::OnUGUIVisible() {
     const bool isDone = MyUGUIScene::OnUGUIVisible();
-    if (isDone && _levelModel) _ShowBoard(_gameSaveModel.SaveTimestamp == 0, true);
-    return isDone;
+    if (!isDone) return false;
+    if (_levelModel)
+        _ShowBoard(_gameSaveModel.SaveTimestamp == 0, true);
+    else
+        _ShowMainMenu();
+    return true;
+}
+
+// Nothing of an earlier board stays: no tiles, no countdown, no banner, no play.
+void GameScene::_ClearScreen() {
+    _levelModel.reset();
+    _gameSaveModel = GameSaveModel{};
+    _isStarted = false;
+    _isProcessing = false;
+    _isFindRocketTarget = false;
+    _selectedPieceView = nullptr;
+    if (GameBoardView* board = _boardView.Get()) {
+        board->Clear();
+        board->GetGameObject()->SetActive(false);
+    }
+    if (GameTimeBarView* bar = _timeBarView.Get()) bar->GetGameObject()->SetActive(false);
+    if (auto* go = _gameObjectDestroyBombEffect.Get()) go->SetActive(false);
+    if (auto* go = _gameObjectBombExplosion.Get()) go->SetActive(false);
+    if (auto* panel = StartPanel()) panel->SetActive(false);
 }
 
 void GameScene::OnUGUIExit() {
@@ -197,6 +230,9 @@ void GameScene::OnUGUIExit() {
         bar->OnEnd = nullptr;
     }
     if (auto* pause = _buttonPause.Get()) pause->OnEventPointerClick().RemoveAllListeners();
+    MyApplicationEvent::RemoveApplicationPause(_applicationPauseListener);
+    MyApplicationEvent::RemoveApplicationFocus(_applicationFocusListener);
+    _applicationPauseListener = _applicationFocusListener = 0;
     for (int i = 0; i < 5; ++i)
         if (GameItemButton* item = _AllButton(i))
             if (auto* main = item->Button()) main->OnEventPointerClick().RemoveAllListeners();

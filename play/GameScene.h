@@ -14,6 +14,7 @@
 #include "platform/EventSystem.h"
 #include "platform/Image.h"
 #include "platform/Random.h"
+#include "platform/Routine.h"
 #include "platform/Text.h"
 #include "ui/MyUGUIPopupBase.h"
 #include "ui/MyUGUISceneBase.h"
@@ -54,6 +55,8 @@ public:
     void _OnClickPieceView(GamePieceView* pieceView);
     void _OnClickItem(GameItemButton* itemButton);
     void _OnClickPause();
+    // The app goes to the background or loses the focus (isLeaving), or comes back.
+    void _OnLeaveApplication(bool isLeaving);
     void _OnClickAddStar();
     void _OnClickAddTime();
     void _OnVictory();
@@ -107,7 +110,9 @@ private:
     void _Restart();
     void _Next();
     void _ShowMainMenu();
+    void _ClearScreen();
     void _StepClock(float dt);
+    static platform::Routine _DoPauseWhenSettled(std::weak_ptr<MyUGUIBase> weak);
     void _PunchPair(GamePieceView* a, GamePieceView* b);
     GameItemButton* _AllButton(int index) const;
     static bool _IsAlive(const std::weak_ptr<MyUGUIBase>& weak, bool isOwned);
@@ -164,6 +169,8 @@ private:
     std::int32_t _encryptedStar = 0;
     std::int32_t _loadRewardedAdId = 0;
     std::int32_t _loadIntertitialAdId = 0;
+    int _applicationPauseListener = 0;
+    int _applicationFocusListener = 0;
     bool _isStarted = false;
     bool _isProcessing = false;
     bool _isFindRocketTarget = false;

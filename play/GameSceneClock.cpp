@@ -1,8 +1,11 @@
 // The game screen: pause and the play clock (autosave, hints and suggestions).
 #include "play/GameScene.h"
 
+#include <string>
+
 #include "data/AssetManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyCoroutiner.h"
 #include "foundation/MyTime.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -29,6 +32,36 @@ void GameScene::_UnfreezeLevel() {
         board->RefreshAllPieceViews();
         if (GamePieceView* bomb = board->BombPieceView()) bomb->SetIsCountdown(true);
     }
+}
+
+// Going to the background, or losing the focus, pauses the level as the pause
+// button does; a move or item effect under way ends first. Whatever the
+// level's state, every value set so far is flushed at once. Coming back
+// leaves the pause popup to the player.
+void GameScene::_OnLeaveApplication(bool isLeaving) {
+    static const std::string kKey = "GameScene_PauseWhenSettled";
+    if (!isLeaving) {
+        MyCoroutiner::Stop(kKey);
+        return;
+    }
+    ProfileManager::Instance().Flush();
+    if (!_isStarted) return;
+    if (_isProcessing)
+        MyCoroutiner::Start(kKey, _DoPauseWhenSettled(weak_from_this()));
+    else if (GameBoardView* board = _boardView.Get(); board && board->GetGameObject()->ActiveSelf())
+        _OnClickPause();  // not under another popup
+}
+
+platform::Routine GameScene::_DoPauseWhenSettled(std::weak_ptr<MyUGUIBase> weak) {
+    auto isSettled = [weak] {
+        auto self = std::static_pointer_cast<GameScene>(weak.lock());
+        return !self || !self->_isProcessing;
+    };
+    co_await platform::WaitUntil(isSettled);
+    auto self = std::static_pointer_cast<GameScene>(weak.lock());
+    if (!self || !self->_isStarted) co_return;
+    GameBoardView* board = self->_boardView.Get();
+    if (board != nullptr && board->GetGameObject()->ActiveSelf()) self->_OnClickPause();  // not under another popup
 }
 
 void GameScene::_OnClickPause() {
@@ -90,7 +123,11 @@ void GameScene::_Save() {
     board->WriteSave(_gameSaveModel);
     _gameSaveModel.RemainingTime = bar->RemainingSecond();
     _gameSaveModel.RemainingTimePlus = bar->RemainingPlus();
-    ProfileManager::Instance().SaveGame(_gameSaveModel.Mode, _gameSaveModel);
+    // Flushed at once: the star balance is flushed star by star, so a save left
+    // in memory would resume, after a kill, a board whose stars were already paid.
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SaveGame(_gameSaveModel.Mode, _gameSaveModel);
+    profile.Flush();
 }
 
 void GameScene::OnUGUIUpdate(float deltaTime) {

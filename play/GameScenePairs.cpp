@@ -13,6 +13,7 @@
 #include "play/GameItemButton.h"
 #include "play/GameSceneSounds.h"
 #include "play/GameStarBarView.h"
+#include "ui/widgets/MyUGUIButton.h"
 #include "ui/widgets/MyUGUILine.h"
 
 using platform::Vector3;
@@ -26,8 +27,24 @@ void GameScene::_OnClickPiece(platform::PointerEventData& eventData) {
     _OnClickPieceView(pressed->GetComponentInParent<GamePieceView>(true));
 }
 
+namespace {
+
+// A tile that can take part in a pair: not removed, not empty, not a block,
+// and not already taken by an accepted pair (its button is off).
+bool IsTappable(const GamePieceView* tile) {
+    if (tile == nullptr || tile->Id() <= 0) return false;
+    const MyUGUIButton* button = tile->Button();
+    return button == nullptr || button->IsEnable();
+}
+
+void SetTappable(GamePieceView* tile, bool isTappable) {
+    if (MyUGUIButton* button = tile->Button()) button->SetEnable(isTappable);
+}
+
+}  // namespace
+
 void GameScene::_OnClickPieceView(GamePieceView* tile) {
-    if (!_isStarted || tile == nullptr) return;
+    if (!_isStarted || !IsTappable(tile)) return;
     PlaySound("Sounds/sfx_select");
     if (auto* b = _buttonShuffle.Get()) b->StopSuggestEffect();
     if (auto* b = _buttonSearch.Get()) b->StopSuggestEffect();
@@ -38,6 +55,7 @@ void GameScene::_OnClickPieceView(GamePieceView* tile) {
     }
 
     GamePieceView* first = _selectedPieceView.Get();
+    if (!IsTappable(first)) first = nullptr;
     if (first == nullptr) {
         _selectedPieceView = tile;
         tile->SetIsSelect(true);
@@ -63,6 +81,9 @@ void GameScene::_OnClickPieceView(GamePieceView* tile) {
     _isProcessing = true;
     _selectedPieceView = nullptr;
     tile->SetIsSelect(true);
+    // Taken by the pair until it is removed (or, locked, cracked and refreshed).
+    SetTappable(first, false);
+    SetTappable(tile, false);
     platform::Handle<GamePieceView> a(first), b(tile);
     if (tile->Lock() <= 0) {
         _AfterDelay(0.025f, [this, a, b, path] {

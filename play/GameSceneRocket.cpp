@@ -42,8 +42,10 @@ void GameScene::_OnRocketTarget(GamePieceView* tile) {
     const std::uint32_t generation = _boardGeneration;
     auto onEach = [this, counter, total, generation] {
         if (++*counter < total || generation != _boardGeneration) return;
-        if (GameBoardView* b = _boardView.Get()) b->SetDark(false);
+        GameBoardView* b = _boardView.Get();
+        if (b != nullptr) b->SetDark(false);
         if (_VictoryTest()) return;
+        if (b != nullptr) b->ReshuffleIfStuck();  // the rule moves nothing after a Rocket, but a move must remain
         _isProcessing = false;
         _RefreshtemButtons();
     };

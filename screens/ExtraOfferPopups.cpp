@@ -8,6 +8,7 @@
 #include "data/ProfileManager.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "screens/ScreenAds.h"
+#include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -120,6 +121,10 @@ int ExtraTimePopup::StarPrice(int highestLevel) {
     return ((price * AnalyticsManager::GetRemoteConfigAddTimeStarPercent()) / 100) / 5 * 5;
 }
 
+std::string ExtraTimePopup::SecondsText(int seconds) {
+    return "+" + ScreenTexts::Format(ScreenTexts::Text("SECONDS_VALUE"), seconds);
+}
+
 void ExtraTimePopup::SetData(std::function<void()> onClickCloseCallback,
                              std::function<void(int, int)> onClickStarCallback,
                              std::function<void(int)> onClickWatchCallback) {
@@ -130,8 +135,8 @@ void ExtraTimePopup::SetData(std::function<void()> onClickCloseCallback,
     _star = StarPrice(p.GetHighestLevel());
     _second = AnalyticsManager::GetRemoteConfigAddTimeSecond();
     if (platform::Text* t = _textStar.Get()) t->SetText(std::to_string(_star));
-    if (platform::Text* t = _textStarTime.Get()) t->SetText(std::to_string(_second));
-    if (platform::Text* t = _textWatchTime.Get()) t->SetText(std::to_string(_second));
+    if (platform::Text* t = _textStarTime.Get()) t->SetText(SecondsText(_second));
+    if (platform::Text* t = _textWatchTime.Get()) t->SetText(SecondsText(_second));
     const bool affordable = p.Star() >= _star;
     if (MyUGUIButton* b = _buttonStar.Get()) {
         b->SetEnable(affordable);

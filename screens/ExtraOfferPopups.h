@@ -55,6 +55,8 @@ public:
 
     // The star price of the extra seconds at a highest level.
     static int StarPrice(int highestLevel);
+    // What the two offers read for their seconds: "+120 s" in the language on.
+    static std::string SecondsText(int seconds);
 
     void SetData(std::function<void()> onClickCloseCallback, std::function<void(int, int)> onClickStarCallback,
                  std::function<void(int)> onClickWatchCallback) override;

@@ -179,6 +179,8 @@ void UninstallDesktopServices() {
     if (!services) return;
     if (platform::Engine::HasCurrent() && services->flushHook != 0)
         platform::Engine::Current().RemovePhaseHook(services->flushHook);
+    // Reminders asked for on the way out reach their timers before the service goes.
+    services->notifications->WaitIdle();
     services->games->Flush();
     services->cloud->Flush();
     GameCenterManager::Reset();
@@ -203,6 +205,11 @@ void Start(platform::Engine& engine) {
     auto* booter = platform::GameObject::Create("MyUGUIBooter")->AddComponent<MyUGUIBooter>();
     booter->_defaultEngineSceneID = EEngineSceneID::MainEngineScene;
     booter->_defaultSceneID = ESceneID::SplashScene;
+}
+
+void Stop(platform::Engine& engine) {
+    engine.SendApplicationPause(true);
+    engine.Preferences().Flush();
 }
 
 std::string CurrentSceneName() {

@@ -44,6 +44,10 @@ void BuildEngineScene(platform::Scene& scene);
 // Registers the engine scene and puts the booter into the current scene; the
 // booter shows the engine scene and the splash screen on its first frames.
 void Start(platform::Engine& engine);
+// The game's end, as on a phone going to the background before the process
+// goes: every component hears the application pause (the level in play pauses
+// and saves), then every value still in memory is flushed.
+void Stop(platform::Engine& engine);
 // "SplashScene", "MainMenuScene", ... or "none".
 std::string CurrentSceneName();
 

@@ -296,8 +296,9 @@ void LuckywheelPopup::_OnWheelStopped(int rotate) {
     _rewardType = reward.type;
     _rewardQuantity = reward.quantity;
     _rewardQuantityMore = reward.quantityMore;
-    if (auto* b = _buttonReceiveMore.Get()) b->SetText("x" + std::to_string(_rewardQuantityMore));
-    if (auto* b = _buttonReceive.Get()) b->SetText("x" + std::to_string(_rewardQuantity));
+    const std::string quantity = ScreenTexts::Text("QUANTITY");
+    if (auto* b = _buttonReceiveMore.Get()) b->SetText(ScreenTexts::Format(quantity, _rewardQuantityMore));
+    if (auto* b = _buttonReceive.Get()) b->SetText(ScreenTexts::Format(quantity, _rewardQuantity));
     SetActive(_gameObjectWinSlot.Get(), true);
 
     profile.SetItem(_rewardType, profile.GetItem(_rewardType) + _rewardQuantity);

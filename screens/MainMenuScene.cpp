@@ -102,6 +102,7 @@ void MainMenuScene::OnUGUIInit() {
     if (platform::GameObject* go = MyUtilities::FindObject(root, "BotBar")) _transformBotBar = go->GetTransform();
     if (platform::GameObject* go = MyUtilities::FindObject(root, "Positions/Tall/BotBar"))
         _transformTallBotBar = go->GetTransform();
+    _starBarView = Find<GameStarBarView>(root, "TopBar/StarBar");
     if (MySoundManager* sound = MySoundManager::Instance())
         sound->PlayBGM(AssetManager::Instance()->GetAudioClipMusic(), true, 0.0f);
 }
@@ -155,6 +156,10 @@ void MainMenuScene::OnUGUIEnter() {
         if (platform::Transform* tall = _transformTallBotBar.Get()) bar->SetLocalPosition(tall->LocalPosition());
     }
     _UpdateFreeGift();
+    if (GameStarBarView* bar = _starBarView.Get()) {
+        bar->Load();
+        bar->SetHighlight(false);
+    }
     if (MySoundManager* sound = MySoundManager::Instance()) sound->ResumeBGM();
     const bool isDue = MyLocalTime::CurrentUnixTime() >= ProfileManager::Instance().FreeGiftTimestamp();
     std::weak_ptr<MyUGUIBase> weak = weak_from_this();
@@ -227,6 +232,22 @@ void MainMenuScene::OnUGUIUpdate(float deltaTime) {
         _UpdateLevels();
     }
     _UpdateFreeGift();
+    _UpdateStar();
+}
+
+// The balance follows the profile. While the lucky wheel is open the balance
+// draws above its dim layer and waits: the wheel grants its stars when it
+// stops, and the balance counts them in once they have flown to it and the
+// wheel has closed.
+void MainMenuScene::_UpdateStar() {
+    GameStarBarView* bar = _starBarView.Get();
+    if (bar == nullptr) return;
+    MyUGUIManager* manager = MyUGUIManager::Instance();
+    MyUGUIPopup* popup = manager ? manager->CurrentPopup() : nullptr;
+    const bool isWheelOpen = popup != nullptr && popup->ID() == EPopupID::LuckywheelPopup;
+    bar->SetHighlight(isWheelOpen);
+    if (isWheelOpen || bar->IsCounting()) return;
+    if (bar->CurrentStar() != ProfileManager::Instance().Star()) bar->Refresh();
 }
 
 void MainMenuScene::OnUGUIExit() {
@@ -368,7 +389,19 @@ void MainMenuScene::_PreloadInterstitial(std::function<void()> next) {
 // ---- mode buttons ----
 
 void MainMenuScene::_StartGame(EGameMode mode, bool isNewGame) {
-    if (isNewGame) ProfileManager::Instance().SaveGame(mode, std::nullopt);
+    ProfileManager& profile = ProfileManager::Instance();
+    // Every new Challenge game needs a level of the table, a restart of a saved game included.
+    if (isNewGame && mode == EGameMode::Challenge && profile.ChallengeLevel() > DataManager::Instance().NumChallengeLevel()) {
+        MyUGUIManager* manager = MyUGUIManager::Instance();
+        auto* dialog =
+            manager ? dynamic_cast<MyUGUIPopup1Button*>(manager->ShowPopup(EPopupID::Dialog1ButtonPopup)) : nullptr;
+        if (dialog == nullptr) return;
+        dialog->SetData(Text("CHALLENGE_MAX_LEVEL_POPUP_TITLE"),
+                        Format(Text("CHALLENGE_MAX_LEVEL_POPUP_BODY"), profile.ChallengeLevel()), Text("BUTTON_OK"),
+                        nullptr, true);
+        return;
+    }
+    if (isNewGame) profile.SaveGame(mode, std::nullopt);
     DataManager::Instance().SetGameMode(mode);
     if (MyUGUIManager* manager = MyUGUIManager::Instance()) manager->ShowScene(ESceneID::GameScene, false, true);
 }
@@ -399,15 +432,6 @@ void MainMenuScene::_OnClickMode(EGameMode mode) {
         dialog->SetData(Text("RELOAD_GAME_POPUP_TITLE"),
                         Format(Text("RELOAD_GAME_POPUP_BODY"), profile.GetLevel(mode)), Text("BUTTON_RESTART"),
                         Once(start(true)), Text("BUTTON_RESUME"), Once(start(false)), nullptr, true);
-        return;
-    }
-    if (mode == EGameMode::Challenge && profile.ChallengeLevel() > DataManager::Instance().NumChallengeLevel()) {
-        auto* dialog =
-            manager ? dynamic_cast<MyUGUIPopup1Button*>(manager->ShowPopup(EPopupID::Dialog1ButtonPopup)) : nullptr;
-        if (dialog == nullptr) return;
-        dialog->SetData(Text("CHALLENGE_MAX_LEVEL_POPUP_TITLE"),
-                        Format(Text("CHALLENGE_MAX_LEVEL_POPUP_BODY"), profile.ChallengeLevel()), Text("BUTTON_OK"),
-                        nullptr, true);
         return;
     }
     _StartGame(mode, true);

@@ -13,6 +13,7 @@
 #include "platform/EventSystem.h"
 #include "platform/Image.h"
 #include "platform/Tween.h"
+#include "play/GameStarBarView.h"
 #include "ui/MyUGUISceneBase.h"
 #include "ui/widgets/MyUGUIButton.h"
 
@@ -70,6 +71,7 @@ private:
     void _UpdateBackground();
     void _UpdateLevels();
     void _UpdateFreeGift();
+    void _UpdateStar();
     void _AddListeners();
     void _RemoveListeners();
 
@@ -89,6 +91,8 @@ private:
     platform::Handle<platform::CanvasGroup> _canvasGroupFreeGift;
     platform::Handle<platform::Transform> _transformBotBar;
     platform::Handle<platform::Transform> _transformTallBotBar;
+    // The star balance at the top ("TopBar/StarBar"), where the lucky wheel's stars land.
+    platform::Handle<GameStarBarView> _starBarView;
     std::int32_t _cheat = 0;
     bool _isCheckOfferRating = false;
     platform::TweenPtr _tweenerFreeGift;

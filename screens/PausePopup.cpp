@@ -171,28 +171,43 @@ void PausePopup::_OnClickChange(platform::PointerEventData&) {
                     popup->_NoVideo();
             });
     } else {
-        if (manager) manager->ShowLoadingIndicator();
+        // The wait ends once: with the load's outcome, or at the indicator's
+        // time-out when the load has not answered by then.
+        auto isDone = std::make_shared<bool>(false);
+        auto finish = [self, isDone](bool isVideo) {
+            if (*isDone) return;
+            *isDone = true;
+            auto popup = self();
+            if (!popup) return;
+            if (isVideo)
+                popup->_ShowVideo();
+            else
+                popup->_NoVideo();
+        };
+        if (manager)
+            manager->ShowLoadingIndicator(DataManager::LOADING_INDICATOR_TIMEOUT,
+                                          [finish] { finish(MyAdsManager::Instance()->IsRewardedAdLoaded()); });
         ads->LoadRewardedAd(
             AnalyticsManager::GetRemoteConfigRewardedVideoHigh(),
-            [self] {
+            [finish] {
                 AnalyticsManager::LogAdsVideoHighLoadSucceed(1);
-                if (auto popup = self()) popup->_ShowVideo();
+                finish(true);
             },
-            [self] {
+            [finish] {
                 AnalyticsManager::LogAdsVideoHighLoadFailed(1);
                 if (ScreenAds::IsRewardedReadyOrLoading()) {
-                    if (auto popup = self()) popup->_NoVideo();
+                    finish(false);
                     return;
                 }
                 MyAdsManager::Instance()->LoadRewardedAd(
                     nullptr,
-                    [self] {
+                    [finish] {
                         AnalyticsManager::LogAdsVideoLoadSucceed(1);
-                        if (auto popup = self()) popup->_ShowVideo();
+                        finish(true);
                     },
-                    [self] {
+                    [finish] {
                         AnalyticsManager::LogAdsVideoLoadFailed(1);
-                        if (auto popup = self()) popup->_NoVideo();
+                        finish(false);
                     });
             });
     }

@@ -1,6 +1,7 @@
 #include "screens/ScreensRegistration.h"
 
 #include "platform/TypeRegistry.h"
+#include "play/GameStarBarView.h"
 #include "screens/ExtraOfferPopups.h"
 #include "screens/FreeGiftPopup.h"
 #include "screens/GamesServicePopup.h"
@@ -19,6 +20,7 @@ namespace ScreensRegistration {
 void RegisterClasses() {
     MyUGUIManager::SceneClasses().Ensure<SplashScene>("SplashScene");
     MyUGUIManager::SceneClasses().Ensure<MainMenuScene>("MainMenuScene");
+    platform::ComponentTypes().Ensure<GameStarBarView>("GameStarBarView");  // the menu's star balance
     MyUGUIManager::PopupClasses().Ensure<SettingPopup>("SettingPopup");
     MyUGUIManager::PopupClasses().Ensure<RulePopup>("RulePopup");
     MyUGUIManager::PopupClasses().Ensure<PausePopup>("PausePopup");

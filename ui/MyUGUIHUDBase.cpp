@@ -54,7 +54,7 @@ bool MyUGUIHUDBase::OnUGUIVisible() { return true; }
 
 void MyUGUIHUDBase::OnUGUIUpdate(float) {}
 
-void MyUGUIHUDBase::OnUGUIExit() {}
+void MyUGUIHUDBase::OnUGUIExit() { MyUGUIBase::OnUGUIExit(); }
 
 bool MyUGUIHUDBase::OnUGUIInvisible() {
     if (platform::GameObject* view = _gameObjectCanvas.Get()) view->SetActive(false);

@@ -144,7 +144,8 @@ void MyUGUILoadingIndicator::Hide(float minLiveTime) {
     const float shown = Now() - _startingTime;
     if (minLiveTime > 0 && shown < minLiveTime) {
         MyPrivateCoroutiner::Stop(_Key("_Hide"));
-        MyPrivateCoroutiner::Start(_Key("_Hide"), _DoHide(weak_from_this(), minLiveTime - shown));
+        MyPrivateCoroutiner::Start(_Key("_Hide"),
+                                   _DoHide(weak_from_this(), minLiveTime - shown, _listSimpleID, _countShow));
         return;
     }
     _Hide();
@@ -154,6 +155,7 @@ void MyUGUILoadingIndicator::_Show() {
     platform::GameObject* go = _gameObject.Get();
     if (go == nullptr) return;
     if (_startingTime < 0) _startingTime = Now();
+    ++_countShow;
     const std::string mode = ModeName(_loadingType);
     for (platform::Transform* child : go->GetTransform()->Children())
         child->GetGameObject()->SetActive(child->GetGameObject()->Name() == mode);
@@ -202,9 +204,21 @@ platform::Routine MyUGUILoadingIndicator::_DoHideTips(std::weak_ptr<MyUGUILoadin
     if (callback) callback();
 }
 
-platform::Routine MyUGUILoadingIndicator::_DoHide(std::weak_ptr<MyUGUILoadingIndicator> self, float delayTime) {
+platform::Routine MyUGUILoadingIndicator::_DoHide(std::weak_ptr<MyUGUILoadingIndicator> self, float delayTime,
+                                                  std::vector<int> hiddenIDs, int countShow) {
     co_await platform::WaitForSeconds(delayTime);
-    if (auto indicator = self.lock()) indicator->_Hide();
+    auto indicator = self.lock();
+    if (!indicator) co_return;
+    if (indicator->_countShow == countShow) {
+        indicator->_Hide();
+        co_return;
+    }
+    // Shown again while the hide waited: the hide was asked for the earlier
+    // showings only; the later ones (and their time-outs) stay.
+    if (indicator->_loadingType != ELoadingType::Simple) co_return;
+    auto& ids = indicator->_listSimpleID;
+    std::erase_if(ids, [&](int id) { return std::find(hiddenIDs.begin(), hiddenIDs.end(), id) != hiddenIDs.end(); });
+    if (ids.empty()) indicator->_Hide();
 }
 
 platform::Routine MyUGUILoadingIndicator::_DoChangeDescription(std::weak_ptr<MyUGUILoadingIndicator> self,

@@ -48,7 +48,10 @@ private:
                                            float delayTime, Callback callback);
     static platform::Routine _DoHideTips(std::weak_ptr<MyUGUILoadingIndicator> self, float delayTime,
                                          Callback callback);
-    static platform::Routine _DoHide(std::weak_ptr<MyUGUILoadingIndicator> self, float delayTime);
+    // Hides everything, unless a showing came after the hide was asked: then
+    // only the Simple ids listed at the asking go.
+    static platform::Routine _DoHide(std::weak_ptr<MyUGUILoadingIndicator> self, float delayTime,
+                                     std::vector<int> hiddenIDs, int countShow);
     static platform::Routine _DoChangeDescription(std::weak_ptr<MyUGUILoadingIndicator> self,
                                                   std::vector<std::string> descriptions, float delayTime);
 
@@ -59,6 +62,7 @@ private:
     ELoadingType _loadingType = ELoadingType::None;
     std::vector<int> _listSimpleID;
     int _countSimple = 0;
+    int _countShow = 0;  // showings so far; tells a delayed hide whether one came after it
     float _startingTime = -1;
     Callback _onCancelCallback;
 };

@@ -1,5 +1,6 @@
 #include "ui/MyUGUIManager.h"
 
+#include "content/MyContentTypes.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Engine.h"
 #include "ui/MyUGUILog.h"
@@ -37,6 +38,8 @@ MyUGUIManager::HUDRegistry& MyUGUIManager::HUDClasses() {
 }
 
 void MyUGUIManager::RegisterFrameworkClasses() {
+    // The framework's own templates carry the localized labels of the content services.
+    RegisterContentComponents();
     auto& components = platform::ComponentTypes();
     components.Ensure<MyUGUIManager>("MyUGUIManager");
     components.Ensure<MyUGUIBooter>("MyUGUIBooter");
@@ -51,6 +54,7 @@ void MyUGUIManager::RegisterFrameworkClasses() {
     components.Ensure<MyUGUIOrientationAnchor>("MyUGUIOrientationAnchor");
     components.Ensure<MyUGUICanvasScaler>("MyUGUICanvasScaler");
     components.Ensure<MyUGUICanvasScalerCopy>("MyUGUICanvasScalerCopy");
+    components.Ensure<MyUGUIFitInParent>("MyUGUIFitInParent");
     components.Ensure<MyUGUIDropdown>("MyUGUIDropdown");
     components.Ensure<MyUGUIDragHandler>("MyUGUIDragHandler");
     components.Ensure<MyUGUIDropHandler>("MyUGUIDropHandler");
@@ -69,19 +73,11 @@ void MyUGUIManager::RegisterFrameworkClasses() {
 }
 
 MyUGUIManager* MyUGUIManager::Instance() {
-    if (MyUGUIManager* live = _instance.Get(); live != nullptr && !live->GetGameObject()->IsPendingDestroy())
-        return live;
-    std::lock_guard<std::mutex> lock(_singletonLock);
-    auto& engine = platform::Engine::Current();
-    MyUGUIManager* found = engine.FindFirst<MyUGUIManager>();
-    if (found == nullptr) {
-        RegisterFrameworkClasses();
-        platform::GameObject* go = platform::GameObject::Create("MyUGUIManager");
-        found = go->AddComponent<MyUGUIManager>();
-        platform::DontDestroyOnLoad(go);
-    }
-    _instance = found;
-    return found;
+    MyUGUIManagerBase* manager = MyUGUIManagerBase::Instance();
+    auto* app = dynamic_cast<MyUGUIManager*>(manager);
+    if (app == nullptr && manager != nullptr)
+        MyUGUILog::Error(kClass, "] Instance(): The manager in the scene is not a MyUGUIManager.");
+    return app;
 }
 
 // ---------------------------------------------------------------- factories
@@ -159,9 +155,9 @@ MyUGUIHUD* MyUGUIManager::CurrentHUD() const {
 
 MyUGUIScene* MyUGUIManager::CurrentScene() const { return dynamic_cast<MyUGUIScene*>(_currentScene.get()); }
 MyUGUIScene* MyUGUIManager::PreviousScene() const { return dynamic_cast<MyUGUIScene*>(_previousScene.get()); }
-MyUGUIPopup* MyUGUIManager::CurrentPopup() const { return dynamic_cast<MyUGUIPopup*>(_currentPopup.get()); }
+MyUGUIPopup* MyUGUIManager::CurrentPopup() const { return dynamic_cast<MyUGUIPopup*>(MyUGUIManagerBase::CurrentPopup()); }
 MyUGUIPopup* MyUGUIManager::CurrentFloatPopup() const {
-    return dynamic_cast<MyUGUIPopup*>(_currentFloatPopup.get());
+    return dynamic_cast<MyUGUIPopup*>(MyUGUIManagerBase::CurrentFloatPopup());
 }
 
 void MyUGUIManager::ShowEngineScene(EEngineSceneID engineSceneID, ESceneID sceneID) {

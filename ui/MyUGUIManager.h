@@ -5,7 +5,6 @@
 #pragma once
 
 #include <any>
-#include <mutex>
 #include <string>
 
 #include "platform/TypeRegistry.h"
@@ -20,6 +19,7 @@ public:
 
     MyUGUIManager() = default;
 
+    // The manager of MyUGUIManagerBase::Instance(), which makes this class.
     static MyUGUIManager* Instance();
 
     // The classes a configuration row may name. The generic dialogs are
@@ -148,7 +148,4 @@ protected:
 
 private:
     static MyUGUIPopup* _Typed(MyUGUIPopupBase* popup) { return dynamic_cast<MyUGUIPopup*>(popup); }
-
-    static inline std::mutex _singletonLock;
-    static inline platform::Handle<MyUGUIManager> _instance;
 };

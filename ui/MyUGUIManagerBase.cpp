@@ -14,6 +14,7 @@
 #include "platform/Resources.h"
 #include "platform/Template.h"
 #include "ui/MyUGUILoadingIndicator.h"
+#include "ui/MyUGUIManager.h"
 #include "ui/MyUGUILog.h"
 
 namespace {
@@ -21,11 +22,6 @@ namespace {
 constexpr const char* kClass = "MyUGUIManagerBase";
 
 float FrameTime() { return platform::Engine::Current().DeltaTime(); }
-
-bool IsBackKeyDown() {
-    if (MyCompileFlag::ENGINE_IOS && MyUtilities::IsPhone()) return false;
-    return platform::UISystem::Current().Input().GetKeyDown(platform::KeyCode::Escape);
-}
 
 bool Alive(platform::GameObject* go) { return go != nullptr && !go->IsPendingDestroy(); }
 
@@ -36,23 +32,14 @@ MyUGUIManagerBase::~MyUGUIManagerBase() = default;
 void MyUGUIManagerBase::_Trace(const std::string& text) const { MyUGUILog::Trace(kClass, text); }
 void MyUGUIManagerBase::_Error(const std::string& text) const { MyUGUILog::Error(kClass, text); }
 
-MyUGUIManagerBase* MyUGUIManagerBase::Instance() {
-    if (MyUGUIManagerBase* live = _instance.Get(); live != nullptr && !live->GetGameObject()->IsPendingDestroy())
-        return live;
-    std::lock_guard<std::mutex> lock(_singletonLock);
-    auto& engine = platform::Engine::Current();
-    MyUGUIManagerBase* found = engine.FindFirst<MyUGUIManagerBase>();
-    if (found == nullptr) {
-        platform::GameObject* go = platform::GameObject::Create("MyUGUIManagerBase");
-        found = go->AddComponent<MyUGUIManagerBase>();
-        platform::DontDestroyOnLoad(go);
-    }
-    _instance = found;
-    return found;
+MyUGUIManagerBase* MyUGUIManagerBase::_CreateSingleton() {
+    MyUGUIManager::RegisterFrameworkClasses();
+    platform::GameObject* go = platform::GameObject::Create("MyUGUIManager");
+    go->SetActive(false);
+    return go->AddComponent<MyUGUIManager>();
 }
 
 void MyUGUIManagerBase::Awake() {
-    _instance = this;
     platform::Application::SetKeepAwake(true);
     _InitConfig();
 }
@@ -242,7 +229,7 @@ void MyUGUIManagerBase::_UpdateEngineScene() {
                 _currentToastMessage.reset();
                 if (record.HUD() && record.HUD()->IsLoaded()) record.HUD()->SetState(EBaseState::Exit);
                 for (auto& scene : record.ListScene()) scene->OnUGUIDestroy();
-                _listPopup.clear();
+                _EndPopupsOfEngineScene();
                 _listRunningMessage.clear();
                 _listFlyingMessage.clear();
                 _currentFlyingMessage.reset();
@@ -476,7 +463,9 @@ void MyUGUIManagerBase::_ShowScene(int sceneID, bool isHideRunningMessageWhenSwi
     _onScenePreEnterCallback = std::move(onPreEnterCallback);
     _onScenePostEnterCallback = std::move(onPostEnterCallback);
     _onScenePostVisibleCallback = std::move(onPostVisibleCallback);
-    if (!_currentScene) {
+    // While the engine scene loads, its machine starts the last asked screen
+    // once the canvases are there.
+    if (!_currentScene && _currentEngineScene->State() == EEngineSceneState::Update) {
         _currentScene = scene;
         _currentScene->SetState(EBaseState::LoadAssetBundle);
     }
@@ -515,7 +504,7 @@ MyUGUISceneBase* MyUGUIManagerBase::_GetScene(int sceneID) {
 bool MyUGUIManagerBase::Back() {
     _Trace(MyUGUILog::Tag(MyUGUILog::kPublic, "_Back()"));
     if (_currentLoadingIndicator && _currentLoadingIndicator->IsActive()) return false;
-    if (_currentPopup && _currentPopup->IsActive()) {
+    if (MyUGUIPopupBase* popup = CurrentPopup(); popup != nullptr && popup->IsActive()) {
         _HideCurrentPopup();
         return true;
     }
@@ -526,145 +515,4 @@ bool MyUGUIManagerBase::Back() {
     else
         _ShowEngineScene(entry->EngineSceneID(), entry->ID());
     return true;
-}
-
-void MyUGUIManagerBase::_UpdateScene(float deltaTime) {
-    while (_currentScene) {
-        std::shared_ptr<MyUGUISceneBase> scene = _currentScene;
-        const EBaseState state = scene->State();
-        if (state != EBaseState::Idle && state != EBaseState::Update)
-            _Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "_UpdateScene()",
-                                  _GetSceneName(scene->ID()) + " | " + ToString(state)));
-        std::shared_ptr<MyUGUIHUDBase> hud = _currentEngineScene ? _currentEngineScene->HUD() : nullptr;
-        switch (state) {
-            case EBaseState::LoadAssetBundle: {
-                const bool ready = scene->OnUGUILoadAssetBundle();
-                if (ready) scene->SetState(EBaseState::Init);
-                if (hud && (hud->GameObjectCanvas() == nullptr || (!hud->IsLoaded() && !scene->IsHideHUD())))
-                    hud->SetState(EBaseState::LoadAssetBundle);
-                if (ready) continue;
-                return;
-            }
-            case EBaseState::Init: {
-                if (scene->IsLoaded()) {
-                    scene->SetState(EBaseState::Enter);
-                    continue;
-                }
-                scene->OnUGUIInit();
-                scene->SetState(EBaseState::Enter);
-                return;
-            }
-            case EBaseState::Enter: {
-                _HideAllPopups(true, false);
-                if (_previousScene) {
-                    if (platform::GameObject* go = _previousScene->GameObjectCanvas()) go->SetActive(false);
-                    if (platform::GameObject* go = _previousScene->GameObject3D()) go->SetActive(false);
-                }
-                if (_onScenePreEnterCallback) {
-                    Callback callback = std::move(_onScenePreEnterCallback);
-                    _onScenePreEnterCallback = nullptr;
-                    callback();
-                }
-                scene->OnUGUIEnter();
-                if (_onScenePostEnterCallback) {
-                    Callback callback = std::move(_onScenePostEnterCallback);
-                    _onScenePostEnterCallback = nullptr;
-                    callback();
-                }
-                if (hud && hud->IsLoaded()) {
-                    if (hud->State() != EBaseState::Invisible)
-                        hud->OnUGUISceneSwitch(scene.get());
-                    else if (!scene->IsHideHUD())
-                        hud->SetState(EBaseState::Enter);
-                }
-                scene->SetState(EBaseState::Visible);
-                return;
-            }
-            case EBaseState::Visible: {
-                if (!scene->OnUGUIVisible()) return;
-                if (_onScenePostVisibleCallback) {
-                    Callback callback = std::move(_onScenePostVisibleCallback);
-                    _onScenePostVisibleCallback = nullptr;
-                    callback();
-                }
-                scene->SetState(EBaseState::Update);
-                continue;
-            }
-            case EBaseState::Update: {
-                if (scene == _nextScene) {
-                    scene->OnUGUIUpdate(deltaTime);
-                    if (_currentScene == scene && !_currentPopup && IsBackKeyDown()) {
-                        _Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "OnUGUIBackKey()", _GetSceneName(scene->ID())));
-                        scene->OnUGUIBackKey();
-                    }
-                    return;
-                }
-                scene->SetState(EBaseState::Exit);
-                continue;
-            }
-            case EBaseState::Exit: {
-                scene->OnUGUIExit();
-                scene->SetState(EBaseState::Invisible);
-                if (hud && hud->IsLoaded() && _nextScene && _nextScene->IsHideHUD()) hud->SetState(EBaseState::Exit);
-                return;
-            }
-            case EBaseState::Invisible: {
-                if (!scene->OnUGUIInvisible()) return;
-                if (_isHideRunningMessageWhenSwitchingScene) {
-                    _HideRunningMessage();
-                    _isHideRunningMessageWhenSwitchingScene = false;
-                }
-                if (_isHideToastWhenSwitchingScene) {
-                    _HideToastMessage();
-                    _isHideToastWhenSwitchingScene = false;
-                }
-                _previousScene = _currentScene;
-                _currentScene = _nextScene;
-                if (_currentScene) _currentScene->SetState(EBaseState::LoadAssetBundle);
-                return;
-            }
-            case EBaseState::Idle: return;
-        }
-        return;
-    }
-}
-
-void MyUGUIManagerBase::_UpdateHUD(float deltaTime) {
-    if (!_currentEngineScene || !_currentScene) return;
-    std::shared_ptr<MyUGUIHUDBase> hud = _currentEngineScene->HUD();
-    if (!hud || _currentScene->IsHideHUD()) return;
-    while (true) {
-        const EBaseState state = hud->State();
-        if (state != EBaseState::Idle && state != EBaseState::Update)
-            _Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "_UpdateHUD()", ToString(state)));
-        switch (state) {
-            case EBaseState::LoadAssetBundle:
-                if (!hud->OnUGUILoadAssetBundle()) return;
-                hud->SetState(EBaseState::Init);
-                continue;
-            case EBaseState::Init:
-                if (hud->GameObjectCanvas() != nullptr && hud->IsLoaded()) {
-                    hud->SetState(EBaseState::Enter);
-                    continue;
-                }
-                hud->OnUGUIInit();
-                hud->SetState(EBaseState::Enter);
-                return;
-            case EBaseState::Enter:
-                hud->OnUGUIEnter();
-                hud->OnUGUIVisible();
-                hud->SetState(EBaseState::Update);
-                return;
-            case EBaseState::Update: hud->OnUGUIUpdate(deltaTime); return;
-            case EBaseState::Exit:
-                hud->OnUGUIExit();
-                hud->SetState(EBaseState::Invisible);
-                hud->OnUGUIInvisible();
-                return;
-            case EBaseState::Idle:
-            case EBaseState::Visible:
-            case EBaseState::Invisible: return;
-        }
-        return;
-    }
 }

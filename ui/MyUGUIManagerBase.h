@@ -8,10 +8,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "foundation/MySingleton.h"
 #include "platform/AsyncOperation.h"
 #include "platform/Canvas.h"
 #include "platform/Component.h"
@@ -27,7 +27,7 @@
 
 class MyUGUILoadingIndicator;
 
-class MyUGUIManagerBase : public platform::Component {
+class MyUGUIManagerBase : public MyMonoSingleton<MyUGUIManagerBase> {
     QM_COMPONENT(MyUGUIManagerBase)
 public:
     struct AssetBundleConfig {
@@ -49,7 +49,12 @@ public:
     MyUGUIManagerBase() = default;
     ~MyUGUIManagerBase() override;
 
-    static MyUGUIManagerBase* Instance();
+    // The one manager: the first live one in the scenes (of this class or the
+    // app-side MyUGUIManager), else a new persistent MyUGUIManager, whichever
+    // of the two Instance() operations is asked first.
+    using MyMonoSingleton<MyUGUIManagerBase>::Instance;
+    static constexpr bool IS_SINGLETON_DUPLICATE_ERROR = false;
+    static MyUGUIManagerBase* _CreateSingleton();
 
     // ---- read-only state
     platform::Camera* Camera() const { return _cameraUI.Get(); }
@@ -60,8 +65,8 @@ public:
     platform::GameObject* CanvasOnTopFloatPopup() const { return _canvasOnTopFloatPopup.Get(); }
     platform::GameObject* CanvasOnTopLoadingIndicator() const { return _canvasOnTopLoadingIndicator.Get(); }
     MyUGUISceneFading* CurrentSceneFading() const { return _currentSceneFading.get(); }
-    MyUGUIPopupBase* CurrentPopup() const { return _currentPopup.get(); }
-    MyUGUIPopupBase* CurrentFloatPopup() const { return _currentFloatPopup.get(); }
+    MyUGUIPopupBase* CurrentPopup() const { return _currentPopup.lock().get(); }
+    MyUGUIPopupBase* CurrentFloatPopup() const { return _currentFloatPopup.lock().get(); }
     MyUGUILoadingIndicator* CurrentLoadingIndicator() const { return _currentLoadingIndicator.get(); }
     MyUGUIPopupOverlay* CurrentPopupOverlay() const { return _currentPopupOverlay.get(); }
     MyUGUIEngineSceneBase* CurrentEngineSceneBase() const { return _currentEngineScene.get(); }
@@ -178,7 +183,7 @@ public:
                                                  const std::function<platform::GameObject*()>& createTemplate);
 
 protected:
-    MyUGUIManagerBase(const MyUGUIManagerBase&) : platform::Component() {}
+    MyUGUIManagerBase(const MyUGUIManagerBase&) : MyMonoSingleton<MyUGUIManagerBase>() {}
 
     void Awake() override;
     void Update() override;
@@ -242,8 +247,10 @@ protected:
     std::shared_ptr<MyUGUISceneBase> _currentScene;
     std::shared_ptr<MyUGUISceneFading> _currentSceneFading;
     std::shared_ptr<MyUGUIPopupOverlay> _currentPopupOverlay;
-    std::shared_ptr<MyUGUIPopupBase> _currentPopup;
-    std::shared_ptr<MyUGUIPopupBase> _currentFloatPopup;
+    // The popup lists own the popups; the current ones are only pointed at, so
+    // a popup freed by its list is never current.
+    std::weak_ptr<MyUGUIPopupBase> _currentPopup;
+    std::weak_ptr<MyUGUIPopupBase> _currentFloatPopup;
     std::shared_ptr<MyUGUILoadingIndicator> _currentLoadingIndicator;
     std::shared_ptr<MyUGUIFlyingMessage> _currentFlyingMessage;
     std::shared_ptr<MyUGUIRunningMessage> _currentRunningMessage;
@@ -260,6 +267,15 @@ protected:
     int _previousInitSceneIndex = 0;
     std::vector<platform::RaycastResult> _listRaycastResult;
 
-    static inline std::mutex _singletonLock;
-    static inline platform::Handle<MyUGUIManagerBase> _instance;
+private:
+    // The lifecycle machine shared by screens, the HUD and popups, with the
+    // hooks of each kind (MyUGUIManagerBaseSteps.cpp).
+    class _Kind;
+    class _SceneKind;
+    class _HUDKind;
+    class _PopupKind;
+    void _Step(MyUGUIBase& base, _Kind& kind, float deltaTime);
+    std::shared_ptr<MyUGUIPopupBase> _TopShowingPopup() const;
+    void _EndPopupsOfEngineScene();
+    static bool _IsBackKeyDown();
 };

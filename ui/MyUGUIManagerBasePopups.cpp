@@ -1,5 +1,6 @@
-// The screen manager's popup machines, show and hide family, overlay placement,
-// and the entry points of the loading indicator and the messages.
+// The screen manager's popup show and hide family, overlay placement, and the
+// entry points of the loading indicator and the messages. The popup machines
+// are in MyUGUIManagerBaseSteps.cpp.
 #include "foundation/MyCompileFlag.h"
 #include "foundation/MyCoroutiner.h"
 #include "foundation/MyUtilitiesLookup.h"
@@ -10,25 +11,6 @@
 #include "ui/MyUGUILoadingIndicator.h"
 #include "ui/MyUGUILog.h"
 #include "ui/MyUGUIManagerBase.h"
-
-namespace {
-
-bool IsBackKeyDown() {
-    if (MyCompileFlag::ENGINE_IOS && MyUtilities::IsPhone()) return false;
-    return platform::UISystem::Current().Input().GetKeyDown(platform::KeyCode::Escape);
-}
-
-void DestroyViews(MyUGUIPopupBase& popup) {
-    if (platform::GameObject* go = popup.GameObjectCanvas()) platform::Destroy(go);
-    if (platform::GameObject* go = popup.GameObject3D()) platform::Destroy(go);
-}
-
-void DeactivateViews(MyUGUIPopupBase& popup) {
-    if (platform::GameObject* go = popup.GameObjectCanvas()) go->SetActive(false);
-    if (platform::GameObject* go = popup.GameObject3D()) go->SetActive(false);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- show family
 
@@ -79,13 +61,14 @@ MyUGUIPopupBase* MyUGUIManagerBase::_ShowPopup(int popupID, bool isRepeatable, s
         return nullptr;
     }
     _currentPopup.reset();
-    popup->SetAttachedData(std::move(attachedData));
-    popup->SetOnEnterCallback(std::move(onEnterCallback));
-    popup->SetOnCloseCallback(std::move(onCloseCallback));
+    PopupCallback superseded =
+        popup->BeginShowing(std::move(attachedData), std::move(onEnterCallback), std::move(onCloseCallback));
     if (popup->State() != EBaseState::Idle)
         popup->SetState(EBaseState::LoadAssetBundle);
     else
         popup->SetState(popup->IsLoaded() ? EBaseState::Enter : EBaseState::LoadAssetBundle);
+    // A popup shown while still open: its earlier showing ends here, unheard of otherwise.
+    if (superseded) superseded(popup.get());
     std::shared_ptr<MyUGUIPopupBase> stepped = popup;
     _UpdatePopup(stepped, 0);
     if (isNew) _listPopup.push_back(popup);
@@ -113,7 +96,7 @@ MyUGUIPopupBase* MyUGUIManagerBase::_ShowFloatPopup(int popupID, bool isRepeatab
     popup->SetPrefabName3DFromConfig(row->second.PrefabName3D);
     popup->SetAssetBundle(row->second.AssetBundleURL, row->second.AssetBundleVersion);
     if (!popup->IsRepeatable()) _currentFloatPopup.reset();
-    popup->SetAttachedData(std::move(attachedData));
+    popup->BeginShowing(std::move(attachedData), nullptr, nullptr);
     popup->SetState(EBaseState::LoadAssetBundle);
     std::shared_ptr<MyUGUIPopupBase> stepped = popup;
     _UpdateFloatPopup(stepped, 0);
@@ -121,121 +104,29 @@ MyUGUIPopupBase* MyUGUIManagerBase::_ShowFloatPopup(int popupID, bool isRepeatab
     return popup.get();
 }
 
-// ---------------------------------------------------------------- machines
-
-void MyUGUIManagerBase::_UpdatePopup(std::shared_ptr<MyUGUIPopupBase>& popup, float deltaTime) {
-    while (popup) {
-        const EBaseState state = popup->State();
-        if (state != EBaseState::Idle && state != EBaseState::Update)
-            _Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "_UpdatePopup()",
-                                  _GetPopupName(popup->ID()) + " | " + ToString(state)));
-        switch (state) {
-            case EBaseState::LoadAssetBundle:
-                if (!popup->OnUGUILoadAssetBundle()) return;
-                popup->SetState(EBaseState::Init);
-                continue;
-            case EBaseState::Init:
-                if (!popup->IsLoaded()) popup->OnUGUIInit();
-                popup->SetState(EBaseState::Enter);
-                return;
-            case EBaseState::Enter: {
-                _currentPopup = popup;
-                popup->OnUGUIEnter();
-                popup->SetState(EBaseState::Visible);
-                UpdatePopupOverlay();
-                std::shared_ptr<MyUGUIHUDBase> hud = _currentEngineScene ? _currentEngineScene->HUD() : nullptr;
-                if (hud && hud->IsLoaded() && hud->State() != EBaseState::Invisible && _currentPopup)
-                    hud->OnUGUIPopupShow(_currentPopup.get());
-                return;
-            }
-            case EBaseState::Visible:
-                if (!popup->OnUGUIVisible()) return;
-                popup->SetState(EBaseState::Update);
-                continue;
-            case EBaseState::Update:
-                popup->OnUGUIUpdate(deltaTime);
-                if (_currentPopup && _currentPopup == popup && IsBackKeyDown()) {
-                    _Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "OnUGUIBackKey()", _GetPopupName(popup->ID())));
-                    std::shared_ptr<MyUGUIPopupBase> current = _currentPopup;
-                    current->OnUGUIBackKey();
-                }
-                return;
-            case EBaseState::Exit:
-                popup->OnUGUIExit();
-                popup->SetState(EBaseState::Invisible);
-                return;
-            case EBaseState::Invisible: {
-                if (popup->OnUGUIInvisible()) {
-                    if (_currentPopup == popup) _currentPopup.reset();
-                    if (popup->IsRetainable()) {
-                        popup->SetState(EBaseState::Idle);
-                        DeactivateViews(*popup);
-                    } else {
-                        DestroyViews(*popup);
-                        popup.reset();
-                    }
-                }
-                UpdatePopupOverlay();
-                return;
-            }
-            case EBaseState::Idle: return;
-        }
-        return;
-    }
-}
-
-void MyUGUIManagerBase::_UpdateFloatPopup(std::shared_ptr<MyUGUIPopupBase>& popup, float deltaTime) {
-    while (popup) {
-        switch (popup->State()) {
-            case EBaseState::LoadAssetBundle:
-                if (!popup->OnUGUILoadAssetBundle()) return;
-                popup->SetState(EBaseState::Init);
-                continue;
-            case EBaseState::Init:
-                if (!popup->IsLoaded()) popup->OnUGUIInit();
-                popup->SetState(EBaseState::Enter);
-                return;
-            case EBaseState::Enter:
-                _currentFloatPopup = popup;
-                popup->OnUGUIEnter();
-                popup->SetState(EBaseState::Visible);
-                return;
-            case EBaseState::Visible:
-                if (!popup->OnUGUIVisible()) return;
-                popup->SetState(EBaseState::Update);
-                continue;
-            case EBaseState::Update: popup->OnUGUIUpdate(deltaTime); return;
-            case EBaseState::Exit:
-                popup->OnUGUIExit();
-                popup->SetState(EBaseState::Invisible);
-                return;
-            case EBaseState::Invisible:
-                if (popup->OnUGUIInvisible()) {
-                    if (_currentFloatPopup == popup) _currentFloatPopup.reset();
-                    if (popup->IsRetainable()) {
-                        popup->SetState(EBaseState::Idle);
-                        DeactivateViews(*popup);
-                    } else {
-                        DestroyViews(*popup);
-                        popup.reset();
-                    }
-                }
-                return;
-            case EBaseState::Idle: return;
-        }
-        return;
-    }
-}
-
 // ---------------------------------------------------------------- hide family
+
+// The showing popup drawn on top: the current one, else the open one whose
+// view lies last in its layer (it entered last), else the last open one made.
+std::shared_ptr<MyUGUIPopupBase> MyUGUIManagerBase::_TopShowingPopup() const {
+    if (auto popup = _currentPopup.lock(); popup && popup->State() != EBaseState::Idle) return popup;
+    std::shared_ptr<MyUGUIPopupBase> top;
+    int topIndex = -1;
+    for (const auto& popup : _listPopup) {
+        if (!popup || popup->State() == EBaseState::Idle) continue;
+        platform::GameObject* view = popup->GameObjectCanvas();
+        const int index = view ? view->GetTransform()->GetSiblingIndex() : -1;
+        if (!top || index >= topIndex) {
+            top = popup;
+            topIndex = index;
+        }
+    }
+    return top;
+}
 
 void MyUGUIManagerBase::_HideCurrentPopup() {
     _Trace(MyUGUILog::Tag(MyUGUILog::kPublic, "_HideCurrentPopup()"));
-    for (auto it = _listPopup.rbegin(); it != _listPopup.rend(); ++it)
-        if (*it) {
-            (*it)->Hide();
-            return;
-        }
+    if (auto popup = _TopShowingPopup()) popup->Hide();
 }
 
 void MyUGUIManagerBase::_HideCurrentFloatPopup() {
@@ -245,6 +136,17 @@ void MyUGUIManagerBase::_HideCurrentFloatPopup() {
             (*it)->Hide();
             return;
         }
+}
+
+void MyUGUIManagerBase::_EndPopupsOfEngineScene() {
+    // The popups go with their engine scene; a showing that had not closed
+    // hears of its end, after the list is empty.
+    std::vector<std::shared_ptr<MyUGUIPopupBase>> popups = std::move(_listPopup);
+    _listPopup.clear();
+    _currentPopup.reset();
+    for (auto& popup : popups)
+        if (popup)
+            if (PopupCallback callback = popup->EndShowing()) callback(popup.get());
 }
 
 void MyUGUIManagerBase::_HideAllPopups(bool isHidePopup, bool isHideFloatPopup) {

@@ -1,5 +1,7 @@
 #include "ui/MyUGUIMessages.h"
 
+#include <algorithm>
+
 #include "foundation/MyUtilitiesLookup.h"
 #include "foundation/MyUtilitiesScreen.h"
 #include "platform/Engine.h"
@@ -86,6 +88,7 @@ void MyUGUIFlyingMessage::Show(const std::string& content, EType type) {
         rich->SetText(content);
     else if (platform::Text* text = _text.Get())
         text->SetText(content);
+    _FitWidth();
     if (!_animator) _animator = go->GetComponent<platform::Animator>();
     if (platform::Animator* animator = _animator.Get()) {
         animator->Play(TypeName(type));
@@ -93,6 +96,18 @@ void MyUGUIFlyingMessage::Show(const std::string& content, EType type) {
         // the same frame sees this message as playing and takes another one.
         animator->ApplyPose();
     }
+}
+
+void MyUGUIFlyingMessage::_FitWidth() {
+    platform::Text* label = _textRich ? static_cast<platform::Text*>(_textRich.Get()) : _text.Get();
+    platform::Transform* box = label ? label->GetTransform()->Parent() : nullptr;
+    auto* element = box ? box->GetGameObject()->GetComponent<platform::LayoutElement>() : nullptr;
+    platform::RectTransform* area = platform::GetRectTransform(_gameObject.Get());
+    platform::RectTransform* boxRect = box ? platform::GetRectTransform(box->GetGameObject()) : nullptr;
+    if (element == nullptr || area == nullptr || boxRect == nullptr) return;
+    element->preferredWidth = -1;
+    const float room = 0.9f * area->GetRect().width;
+    if (room > 0 && platform::LayoutUtility::GetPreferredWidth(boxRect) > room) element->preferredWidth = room;
 }
 
 void MyUGUIFlyingMessage::Hide() {
@@ -348,7 +363,11 @@ void MyUGUIToastMessage::LateUpdate(float dt) {
             auto* rect = platform::GetRectTransform(parent->GetGameObject());
             if (scaler != nullptr && rect != nullptr) {
                 const float width = rect->SizeDelta().x;
-                const float limit = 0.95f * scaler->referenceResolution.x;
+                // 95 % of the reference width, or of the canvas when the window makes it narrower.
+                float room = scaler->referenceResolution.x;
+                if (auto* own = platform::GetRectTransform(go); own != nullptr && own->GetRect().width > 0)
+                    room = std::min(room, own->GetRect().width);
+                const float limit = 0.95f * room;
                 if (width > 0 && width > limit)
                     if (auto* element = parent->GetGameObject()->GetComponent<platform::LayoutElement>())
                         element->preferredWidth = limit;

@@ -36,6 +36,10 @@ public:
     static platform::GameObject* CreateTemplate();
 
 private:
+    // A text too long for one line across the window wraps inside 90 % of its
+    // width (through the layout element of the text's box, when it has one).
+    void _FitWidth();
+
     platform::Handle<platform::RichText> _textRich;
     platform::Handle<platform::Text> _text;
     platform::Handle<platform::GameObject> _gameObject;

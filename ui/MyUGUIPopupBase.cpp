@@ -35,6 +35,23 @@ MyUGUIPopupBase::MyUGUIPopupBase(int id, std::string prefabNameCanvas, std::stri
       _isRepeatable(isRepeatable),
       _isRetainable(!isRepeatable) {}
 
+MyUGUIPopupBase::Callback MyUGUIPopupBase::BeginShowing(std::any attachedData, Callback onEnterCallback,
+                                                        Callback onCloseCallback) {
+    Callback superseded = _state != EBaseState::Idle ? std::move(_onCloseCallback) : nullptr;
+    ++_countShow;
+    _attachedData = std::move(attachedData);
+    _onEnterCallback = std::move(onEnterCallback);
+    _onCloseCallback = std::move(onCloseCallback);
+    return superseded;
+}
+
+MyUGUIPopupBase::Callback MyUGUIPopupBase::EndShowing() {
+    if (_state == EBaseState::Idle) return nullptr;
+    Callback callback = std::move(_onCloseCallback);
+    _onCloseCallback = nullptr;
+    return callback;
+}
+
 bool MyUGUIPopupBase::IsShowing() const { return static_cast<int>(_state) > static_cast<int>(EBaseState::Init); }
 
 void MyUGUIPopupBase::OnUGUIInit() {

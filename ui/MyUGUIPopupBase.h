@@ -37,6 +37,16 @@ public:
     void SetAttachedData(std::any data) { _attachedData = std::move(data); }
     void SetOnEnterCallback(Callback callback) { _onEnterCallback = std::move(callback); }
     void SetOnCloseCallback(Callback callback) { _onCloseCallback = std::move(callback); }
+    // A new showing (the manager's show): its data and callbacks replace the
+    // last showing's. Returns the close callback of a showing that had not
+    // closed yet, which the caller runs: every showing hears of its close once.
+    Callback BeginShowing(std::any attachedData, Callback onEnterCallback, Callback onCloseCallback);
+    // Ends a showing that has not closed (its engine scene goes): returns its
+    // close callback, which the caller runs; nothing for a closed popup.
+    Callback EndShowing();
+    // Showings so far; an action that wants to know whether it reopened its
+    // own popup compares it before and after.
+    int ShowCount() const { return _countShow; }
     bool IsRepeatable() const { return _isRepeatable; }
     bool IsRetainable() const { return _isRetainable; }
     bool IsFloat() const { return _isFloat; }
@@ -66,6 +76,7 @@ protected:
     std::any _attachedData;
     Callback _onEnterCallback;
     Callback _onCloseCallback;
+    int _countShow = 0;
 };
 
 // App-side popup base with a typed id; every configured popup class offers

@@ -26,20 +26,6 @@ void SetLabel(platform::Handle<platform::RichText>& rich, platform::Handle<platf
         t->SetText(text);
 }
 
-template <class Popup, class Handler>
-void Listen(MyUGUIButton* button, Popup* popup, Handler handler) {
-    if (button == nullptr) return;
-    // The dialog may be gone before its views: a listener of a dead dialog does nothing.
-    std::weak_ptr<MyUGUIBase> alive = popup->weak_from_this();
-    button->OnEventPointerClick().AddListener([alive, popup, handler](platform::PointerEventData& data) {
-        if (auto keep = alive.lock()) (popup->*handler)(data);
-    });
-}
-
-void Unlisten(MyUGUIButton* button) {
-    if (button != nullptr) button->OnEventPointerClick().RemoveAllListeners();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- shared parts
@@ -57,14 +43,30 @@ void MyUGUIPopupDialog::OnUGUIInit() {
 
 void MyUGUIPopupDialog::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    Listen(_buttonClose.Get(), this, &MyUGUIPopupDialog::_OnClickClose);
+    _Listen(_buttonClose.Get(), [this] { _OnClickClose(); });
+}
+
+// The listeners go at exit and at the next entry (MyUGUIBase::AddListener),
+// so a dialog shown again while open still answers each tap once.
+void MyUGUIPopupDialog::_Listen(MyUGUIButton* button, std::function<void()> handler) {
+    if (button == nullptr) return;
+    AddListener(button->OnEventPointerClick(), [handler = std::move(handler)](platform::PointerEventData&) { handler(); });
+}
+
+void MyUGUIPopupDialog::_Answer(const Action& action, bool isHide) {
+    const int showing = ShowCount();
+    if (action) {
+        Action callback = action;
+        callback(AttachedData());
+    }
+    // An action that showed this dialog again keeps it open for that showing.
+    if (isHide && ShowCount() == showing) Hide();
 }
 
 void MyUGUIPopupDialog::OnUGUIUpdate(float deltaTime) { MyUGUIPopup::OnUGUIUpdate(deltaTime); }
 
 void MyUGUIPopupDialog::OnUGUIExit() {
     MyUGUIPopup::OnUGUIExit();
-    Unlisten(_buttonClose.Get());
     _onClickCloseCallback = nullptr;
 }
 
@@ -78,13 +80,7 @@ void MyUGUIPopupDialog::_SetTexts(const std::string& title, const std::string& b
     _onClickCloseCallback = std::move(actionClose);
 }
 
-void MyUGUIPopupDialog::_OnClickClose(platform::PointerEventData&) {
-    if (_onClickCloseCallback) {
-        Action callback = _onClickCloseCallback;
-        callback(AttachedData());
-    }
-    Hide();
-}
+void MyUGUIPopupDialog::_OnClickClose() { _Answer(_onClickCloseCallback, true); }
 
 // ---------------------------------------------------------------- no button
 
@@ -152,24 +148,17 @@ void MyUGUIPopup1Button::OnUGUIInit() {
 
 void MyUGUIPopup1Button::OnUGUIEnter() {
     MyUGUIPopupDialog::OnUGUIEnter();
-    Listen(_buttonMain.Get(), this, &MyUGUIPopup1Button::_OnClickMain);
+    _Listen(_buttonMain.Get(), [this] { _OnClickMain(); });
 }
 
 bool MyUGUIPopup1Button::OnUGUIVisible() { return MyUGUIPopupDialog::OnUGUIVisible(); }
 
 void MyUGUIPopup1Button::OnUGUIExit() {
     MyUGUIPopupDialog::OnUGUIExit();
-    Unlisten(_buttonMain.Get());
     _onClickMainCallback = nullptr;
 }
 
-void MyUGUIPopup1Button::_OnClickMain(platform::PointerEventData&) {
-    if (_onClickMainCallback) {
-        Action callback = _onClickMainCallback;
-        callback(AttachedData());
-    }
-    if (_isAutoHideWhenClickButton) Hide();
-}
+void MyUGUIPopup1Button::_OnClickMain() { _Answer(_onClickMainCallback, _isAutoHideWhenClickButton); }
 
 // ---------------------------------------------------------------- two buttons
 
@@ -236,32 +225,18 @@ void MyUGUIPopup2Buttons::OnUGUIInit() {
 
 void MyUGUIPopup2Buttons::OnUGUIEnter() {
     MyUGUIPopupDialog::OnUGUIEnter();
-    Listen(_buttonLeft.Get(), this, &MyUGUIPopup2Buttons::_OnClickLeft);
-    Listen(_buttonRight.Get(), this, &MyUGUIPopup2Buttons::_OnClickRight);
+    _Listen(_buttonLeft.Get(), [this] { _OnClickLeft(); });
+    _Listen(_buttonRight.Get(), [this] { _OnClickRight(); });
 }
 
 bool MyUGUIPopup2Buttons::OnUGUIVisible() { return MyUGUIPopupDialog::OnUGUIVisible(); }
 
 void MyUGUIPopup2Buttons::OnUGUIExit() {
     MyUGUIPopupDialog::OnUGUIExit();
-    Unlisten(_buttonLeft.Get());
-    Unlisten(_buttonRight.Get());
     _onClickLeftCallback = nullptr;
     _onClickRightCallback = nullptr;
 }
 
-void MyUGUIPopup2Buttons::_OnClickLeft(platform::PointerEventData&) {
-    if (_onClickLeftCallback) {
-        Action callback = _onClickLeftCallback;
-        callback(AttachedData());
-    }
-    if (_isAutoHideWhenClickButton) Hide();
-}
+void MyUGUIPopup2Buttons::_OnClickLeft() { _Answer(_onClickLeftCallback, _isAutoHideWhenClickButton); }
 
-void MyUGUIPopup2Buttons::_OnClickRight(platform::PointerEventData&) {
-    if (_onClickRightCallback) {
-        Action callback = _onClickRightCallback;
-        callback(AttachedData());
-    }
-    if (_isAutoHideWhenClickButton) Hide();
-}
+void MyUGUIPopup2Buttons::_OnClickRight() { _Answer(_onClickRightCallback, _isAutoHideWhenClickButton); }

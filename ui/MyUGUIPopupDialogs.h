@@ -38,7 +38,11 @@ public:
 
 protected:
     void _SetTexts(const std::string& title, const std::string& body, bool isShowCloseButton, Action actionClose);
-    void _OnClickClose(platform::PointerEventData& eventData);
+    // Runs a button's action with the attached data, then hides the dialog when
+    // asked, unless the action showed it again.
+    void _Answer(const Action& action, bool isHide);
+    void _Listen(MyUGUIButton* button, std::function<void()> handler);
+    void _OnClickClose();
 
     platform::Handle<platform::GameObject> _container;
     platform::Handle<platform::RichText> _textTitleRich;
@@ -87,7 +91,7 @@ public:
 protected:
     void _SetData(const std::string& title, const std::string& body, const std::string& buttonMain,
                   Action actionMain, bool isShowButtonClose, Action actionClose, bool isAutoHideWhenClickButton);
-    void _OnClickMain(platform::PointerEventData& eventData);
+    void _OnClickMain();
 
     platform::Handle<MyUGUIButton> _buttonMain;
     Action _onClickMainCallback;
@@ -126,8 +130,8 @@ protected:
     void _SetData(const std::string& title, const std::string& body, const std::string& buttonLeft,
                   Action actionLeft, const std::string& buttonRight, Action actionRight, bool isShowButtonClose,
                   Action actionClose, bool isAutoHideWhenClickButton);
-    void _OnClickLeft(platform::PointerEventData& eventData);
-    void _OnClickRight(platform::PointerEventData& eventData);
+    void _OnClickLeft();
+    void _OnClickRight();
 
     platform::Handle<MyUGUIButton> _buttonLeft;
     platform::Handle<MyUGUIButton> _buttonRight;

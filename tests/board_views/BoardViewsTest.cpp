@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "board/GameBoardView.h"
@@ -245,6 +246,38 @@ TEST_F(BoardViewsTest, LoadShowsTheSavedTilesAndBomb) {
     EXPECT_EQ(board2->BombPieceView()->Col(), save.BombCol);
 }
 
+// A resumed board shows each tile with the picture it showed when it was saved,
+// though a new board draws the picture variants afresh.
+TEST_F(BoardViewsTest, AResumedBoardShowsTheSavedPictures) {
+    const LevelModel level = MakeLevel(8, 8, ELevelRule::None, 32);
+    // Each cell's picture; the holiday tile shows its face instead.
+    auto pictures = [this] {
+        std::vector<const platform::Sprite*> shown;
+        for (const auto& h : board->PieceViews())
+            shown.push_back(h.Get()->IsHolidayId() ? nullptr : h.Get()->ImagePiece()->GetSprite().get());
+        return shown;
+    };
+    auto numDiffer = [](const std::vector<const platform::Sprite*>& a, const std::vector<const platform::Sprite*>& b) {
+        int n = a.size() == b.size() ? 0 : 1000;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+        return n;
+    };
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(board->Create(level, nullptr, nullptr));
+        board->RefreshAllPieceViews();
+        const auto before = pictures();
+        GameSaveModel save;
+        save.SaveTimestamp = 1;
+        board->WriteSave(save);
+        const auto read = GameSaveModel::Deserialize(GameSaveModel::Serialize(save));
+        ASSERT_TRUE(read.has_value());
+        ASSERT_TRUE(board->Create(level, nullptr, nullptr));  // another board draws other variants
+        ASSERT_TRUE(board->Load(level, *read, nullptr, nullptr));
+        EXPECT_EQ(numDiffer(pictures(), before), 0);
+    }
+}
+
 TEST_F(BoardViewsTest, SelectAndRemovePairThenViewsGoBackToThePool) {
     ASSERT_TRUE(board->Create(MakeLevel(2, 2, ELevelRule::None, 1), nullptr, nullptr));
     bool isDone = false;
@@ -439,19 +472,51 @@ TEST_F(BoardViewsTest, BombCountdownColoursPulsesAndTimeout) {
     EXPECT_FALSE(v->IsCountdown());
 }
 
+// Every pair of pictures of the variant table swaps both ways when it is
+// switched on and leaves every other picture alone; a picture of two pairs
+// follows the first; the draws switch each pair on at its rate and never two
+// pairs that share a picture.
 TEST_F(BoardViewsTest, PictureVariantsSwapBothWays) {
-    platform::Random random(3);
-    for (int i = 0; i < 50; ++i) {
-        GamePieceView::UpdateImageId(i, random);
-        int shown2 = GamePieceView::GetPictureId(2);
-        if (shown2 == 22) {
-            EXPECT_EQ(GamePieceView::GetPictureId(22), 2);
+    struct Pair {
+        int a, b;
+        double rate;  // of boards, with the draws that are skipped
+    };
+    const Pair pairs[] = {
+        {2, 22, 0.10},  {2, 32, 0.18},  {4, 23, 0.30},  {4, 33, 0.21},  {6, 28, 0.25},  {8, 19, 0.25},
+        {9, 26, 0.25},  {10, 43, 0.25}, {13, 40, 0.25}, {24, 37, 0.25}, {28, 60, 0.15}, {29, 57, 0.20},
+        {31, 58, 0.20}, {32, 59, 0.164}, {33, 55, 0.158}, {36, 56, 0.20}, {44, 54, 0.20},
+    };
+    constexpr int kNumPair = static_cast<int>(std::size(pairs));
+    for (int i = 0; i < kNumPair; ++i) {
+        GamePieceView::SetImageVariants(1u << i, 1);
+        for (int base = 1; base <= 60; ++base) {
+            const int expected = base == pairs[i].a ? pairs[i].b : base == pairs[i].b ? pairs[i].a : base;
+            ASSERT_EQ(GamePieceView::GetPictureId(base), expected) << pairs[i].a << "-" << pairs[i].b << " " << base;
         }
-        if (shown2 == 32) {
-            EXPECT_EQ(GamePieceView::GetPictureId(32), 2);
-        }
-        EXPECT_EQ(GamePieceView::HolidayId(), i % 7 + 3);
     }
+    // Two pairs sharing a picture never come together from the draws, but pairs
+    // that meet through a third picture do: 2-22 with 32-59, 4-23 with 33-55.
+    GamePieceView::SetImageVariants(1u << 0 | 1u << 13, 1);
+    EXPECT_EQ(GamePieceView::GetPictureId(2), 22);
+    EXPECT_EQ(GamePieceView::GetPictureId(32), 59);
+    EXPECT_EQ(GamePieceView::GetPictureId(59), 32);
+    GamePieceView::SetImageVariants(1u << 2 | 1u << 14, 1);
+    EXPECT_EQ(GamePieceView::GetPictureId(4), 23);
+    EXPECT_EQ(GamePieceView::GetPictureId(33), 55);
+
+    const std::pair<int, int> sharing[] = {{0, 1}, {2, 3}, {4, 10}, {1, 13}, {3, 14}};
+    platform::Random random(3);
+    constexpr int kBoards = 20000;
+    int on[kNumPair] = {};
+    for (int n = 0; n < kBoards; ++n) {
+        GamePieceView::UpdateImageId(n, random);
+        ASSERT_EQ(GamePieceView::HolidayId(), n % 7 + 3);
+        const std::uint32_t variants = GamePieceView::ImageVariants();
+        for (int i = 0; i < kNumPair; ++i) on[i] += (variants >> i & 1u) != 0 ? 1 : 0;
+        for (const auto& [x, y] : sharing) ASSERT_FALSE((variants >> x & 1u) && (variants >> y & 1u)) << x << " " << y;
+    }
+    for (int i = 0; i < kNumPair; ++i)
+        EXPECT_NEAR(static_cast<double>(on[i]) / kBoards, pairs[i].rate, 0.015) << pairs[i].a << "-" << pairs[i].b;
 }
 
 TEST_F(BoardViewsTest, AssetListsAndMusic) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "content/MyContentText.h"
 #include "content/MyFontKhmerConverter.h"
 #include "content/MyForbbidenTextManager.h"
@@ -111,6 +113,57 @@ TEST_F(ForbiddenWordsTest, MissingListIsRetriedAndFindsNothing) {
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 2);
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
                              "[MyForbbidenTextManager] LoadConfig(): Could not find file \"Configs/no_such_words\"."));
+}
+
+// The masking rule as written: the first listed word found in the text has
+// its first occurrence masked, then the parts before and after are masked
+// the same way. Only for small texts.
+std::string MaskByTheRule(const std::string& text, const std::vector<std::string>& words) {
+    for (const std::string& w : words) {
+        if (w.empty()) continue;
+        std::size_t p = text.find(w);
+        if (p == std::string::npos) continue;
+        std::string mask;
+        for (char c : w) mask += c == ' ' ? ' ' : '*';
+        std::string prefix = text.substr(0, p), suffix = text.substr(p + w.size());
+        if (!prefix.empty()) prefix = MaskByTheRule(prefix, words);
+        if (!suffix.empty()) suffix = MaskByTheRule(suffix, words);
+        return prefix + mask + suffix;
+    }
+    return text;
+}
+
+TEST_F(ForbiddenWordsTest, MaskingFollowsTheRuleOnOverlapsAndPriorities) {
+    // Overlapping and nested words in every order: the first listed word wins
+    // its first place, later words mask only what is left between.
+    std::mt19937 random(20240611u);
+    const std::string letters = "ab ";
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> words(1 + random() % 4);
+        std::string list;
+        for (auto& w : words) {
+            for (std::size_t n = 1 + random() % 3; n > 0; --n) w += "ab"[random() % 2];
+            list += (list.empty() ? "" : ",") + w;
+        }
+        std::string text;
+        for (std::size_t n = random() % 24; n > 0; --n) text += letters[random() % letters.size()];
+        auto* m = Manager(list);
+        SCOPED_TRACE("list \"" + list + "\" text \"" + text + "\"");
+        EXPECT_EQ(MyForbbidenTextManager::_ReplaceForbiddenWords(text, "*", false), MaskByTheRule(text, words));
+        platform::Destroy(m->GetGameObject());
+    }
+}
+
+TEST_F(ForbiddenWordsTest, LongTextsWithManyMatchesAreMasked) {
+    auto* m = Manager("x,ab");
+    const std::string many(40000, 'x');
+    EXPECT_EQ(m->ReplaceForbiddenWords(many), std::string(40000, '*'));
+    std::string mixed, masked;
+    for (int i = 0; i < 20000; ++i) {
+        mixed += i % 2 ? "ab" : "c";
+        masked += i % 2 ? "**" : "c";
+    }
+    EXPECT_EQ(m->ReplaceForbiddenWords(mixed), masked);
 }
 
 }  // namespace

@@ -74,6 +74,28 @@ TEST(GameSaveModel, RoundTripsEveryField) {
     EXPECT_EQ(back->BombRow, 1);
     EXPECT_EQ(back->BombCol, 2);
     EXPECT_EQ(back->BombRemainingTime, 37);
+    EXPECT_FALSE(back->PictureVariants.has_value());
+}
+
+// The picture variants follow the other keys; a record written before they
+// were kept, or one whose value does not read, resumes with new ones.
+TEST(GameSaveModel, PictureVariantsAreKeptAfterTheOtherKeys) {
+    GameSaveModel save = SmallGame();
+    save.PictureVariants = 0x1ABCDu;
+    const std::string text = GameSaveModel::Serialize(save);
+    EXPECT_NE(text.find(",\"brt\":\"0\",\"pv\":\"109517\"}"), std::string::npos) << text;
+    const auto back = GameSaveModel::Deserialize(text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->PictureVariants, 0x1ABCDu);
+
+    auto json = nlohmann::ordered_json::parse(text);
+    json["pv"] = "many";
+    platform::LogCapture log;
+    const auto damaged = GameSaveModel::Deserialize(json.dump());
+    ASSERT_TRUE(damaged.has_value());
+    EXPECT_FALSE(damaged->PictureVariants.has_value());
+    EXPECT_EQ(damaged->PieceIdsExcludeBlock, save.PieceIdsExcludeBlock);
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 1);
 }
 
 TEST(GameSaveModel, MissingBlockKeyReadsAsNoBlocks) {

@@ -44,8 +44,17 @@ TEST(MyEncryptedNumberTest, IntScramblingIsItsOwnInverse) {
     MyEncryptedNumber::SetSeed(MyEncryptedNumber::DEFAULT_SEED);
 }
 
-TEST(MyEncryptedNumberTest, FloatFormRoundTripsAndSurvivesNonFinite) {
-    // A float keeps 24 bits, so only a small key leaves room for the fraction.
+TEST(MyEncryptedNumberTest, FloatFormLosesItsValueWithTheDefaultKey) {
+    // The default key scrambles a small whole part to about 7.5e8, where
+    // floats lie 64 apart: the fraction and the low bits are gone.
+    MyEncryptedNumber::SetSeed(MyEncryptedNumber::DEFAULT_SEED);
+    EXPECT_EQ(MyEncryptedNumber::EncryptFloat(3.7f), -745247168.0f);
+    EXPECT_EQ(MyEncryptedNumber::DecryptFloat(MyEncryptedNumber::EncryptFloat(3.7f)), 104.0f);
+    EXPECT_NE(MyEncryptedNumber::DecryptFloat(MyEncryptedNumber::EncryptFloat(120.25f)), 120.25f);
+}
+
+TEST(MyEncryptedNumberTest, FloatFormRoundTripsWithASmallKeyAndSurvivesNonFinite) {
+    // Only a key that keeps the scrambled whole part below 2^23 leaves room for the fraction.
     MyEncryptedNumber::SetSeed(0);
     EXPECT_NEAR(MyEncryptedNumber::EncryptFloat(3.7f), -4.7f, 1e-5f);
     for (float v : {3.7f, 120.25f, -8.5f, 1.0f}) {

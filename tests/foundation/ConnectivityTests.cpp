@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <map>
 
 #include <unistd.h>
@@ -59,6 +60,19 @@ TEST_F(ConnectivityTest, IdleUntilAFrequencyIsSet) {
     EXPECT_FALSE(checker->IsConnecting());
     checker->SetFrequency(0);
     EXPECT_FLOAT_EQ(checker->CheckingTime(), 0.025f);
+}
+
+TEST_F(ConnectivityTest, FrequencyOutsideTheRangeIsTheLeast) {
+    for (float bad : {-3.0f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+        checker->SetFrequency(bad);
+        EXPECT_FLOAT_EQ(checker->CheckingTime(), 0.025f) << bad;
+    }
+    // Checked at the least interval: the pings keep coming.
+    fake->answers["127.0.0.1"] = 5;
+    checker->SetFrequency(std::numeric_limits<float>::quiet_NaN());
+    engine.RunFrames(4);
+    EXPECT_GE(fake->pinged.size(), 3u);
+    EXPECT_TRUE(checker->IsConnecting());
 }
 
 TEST_F(ConnectivityTest, FirstResultCallbackOnceAndFirstPublicServer) {
@@ -143,10 +157,14 @@ TEST(SocketPingerTest, NamesAreRefusedAndLoopbackFinishes) {
     auto injected = pinger.Ping("127.0.0.1; rm -rf /");
     EXPECT_TRUE(injected->IsDone());
     EXPECT_LT(injected->Time(), 0);
-    // Loopback only: either an answer or a refused socket, never a packet off the machine.
+    // Loopback only, never a packet off the machine: either the system refuses
+    // the ping socket (done at once, no time) or loopback answers at once.
     auto loop = pinger.Ping("127.0.0.1");
-    for (int i = 0; i < 200 && !loop->IsDone(); ++i) usleep(1000);
-    SUCCEED();
+    for (int i = 0; i < 2000 && !loop->IsDone(); ++i) usleep(1000);
+    EXPECT_TRUE(loop->IsDone());
+    EXPECT_GE(loop->Time(), -1);
+    EXPECT_LT(loop->Time(), 2000);
+    EXPECT_TRUE(loop->IsDone());  // stays done
 }
 
 }  // namespace

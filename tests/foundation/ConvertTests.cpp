@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <clocale>
+#include <cmath>
+#include <limits>
 #include <locale>
 
 #include "foundation/MyUtilities.h"
@@ -56,10 +60,20 @@ TEST_P(ConvertFailureTest, BadPieceFailsTheWholeCallAndLogs) {
 
 INSTANTIATE_TEST_SUITE_P(Pieces, ConvertFailureTest,
                          ::testing::Values(BadCase{"1,,2"}, BadCase{"1,x"}, BadCase{"99999999999"},
-                                           BadCase{"1.5"}, BadCase{","}, BadCase{"--1"}));
+                                           BadCase{"1.5"}, BadCase{","}, BadCase{"--1"}, BadCase{"+-5"},
+                                           BadCase{"++5"}, BadCase{"+"}));
 
 TEST(ConvertArrayTest, ReadsSignsBlanksAndRanges) {
-    EXPECT_EQ(*MyUtilities::ConvertStringToIntArray("-5,7"), (std::vector<int>{-5, 7}));
+    EXPECT_EQ(*MyUtilities::ConvertStringToIntArray("-5,7,+3"), (std::vector<int>{-5, 7, 3}));
+    // One sign at most, for every number kind.
+    EXPECT_FALSE(MyUtilities::ParseInt("+-5"));
+    EXPECT_FALSE(MyUtilities::ParseInt64("+-5", -10, 10));
+    EXPECT_FALSE(MyUtilities::ParseUInt64("+-0", 10));
+    EXPECT_FALSE(MyUtilities::ParseFloat("+-5"));
+    EXPECT_FALSE(MyUtilities::ParseDouble("+-5.5"));
+    EXPECT_FALSE(MyUtilities::ConvertStringToFloatArray("1,+-2"));
+    EXPECT_EQ(MyUtilities::ParseUInt64("+7", 10), 7u);
+    EXPECT_EQ(MyUtilities::ParseDouble(" +2.5 "), 2.5);
     EXPECT_EQ(*MyUtilities::ConvertStringToIntArray("1, 2"), (std::vector<int>{1, 2}));
     EXPECT_FALSE(MyUtilities::ConvertStringToBoolArray("1,0"));
     EXPECT_FALSE(MyUtilities::ConvertStringToByteArray("256", ','));
@@ -91,6 +105,26 @@ TEST(ConvertArrayTest, RealsIgnoreTheProcessLocale) {
     EXPECT_EQ(MyUtilities::AddThousandSeparator(1234.5, 2), "1,234.50");
     std::setlocale(LC_NUMERIC, savedC.c_str());
     std::locale::global(saved);
+}
+
+TEST(ConvertArrayTest, NonFiniteRealsReadBackWhatIsWritten) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> values{std::numeric_limits<float>::quiet_NaN(), inf, -inf, 2.5f};
+    const std::string text = MyUtilities::ConvertFloatArrayToString(values, ',');
+    EXPECT_EQ(text, "NaN,Infinity,-Infinity,2.5");
+    auto back = MyUtilities::ConvertStringToFloatArray(text, ',');
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 4u);
+    EXPECT_TRUE(std::isnan((*back)[0]));
+    EXPECT_EQ((*back)[1], inf);
+    EXPECT_EQ((*back)[2], -inf);
+    EXPECT_EQ((*back)[3], 2.5f);
+    auto grid = MyUtilities::ConvertStringToDoubleArray(MyUtilities::DoubleToString(-std::numeric_limits<double>::infinity()), ',');
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->front(), -std::numeric_limits<double>::infinity());
+    // A single stored value stays finite.
+    EXPECT_FALSE(MyUtilities::ParseFloat("NaN"));
+    EXPECT_FALSE(MyUtilities::ParseDouble("Infinity"));
 }
 
 TEST(ConvertVectorTest, TextsAndReads) {
@@ -179,6 +213,22 @@ TEST(QuicksortTest, SortsRanges) {
     std::vector<int> part{5, 4, 3, 2, 1};
     MyUtilities::Quicksort(part, 1, 3);
     EXPECT_EQ(part, (std::vector<int>{5, 2, 3, 4, 1}));
+    MyUtilities::Quicksort(part, 3, 1);  // an empty range
+    MyUtilities::Quicksort(part, -4, 99);  // clamped to the array
+    EXPECT_EQ(part, (std::vector<int>{1, 2, 3, 4, 5}));
+    // Long runs in the orders that make a naive pivot go deep.
+    const int n = 1000000;
+    std::vector<int> descending(n), equal(n, 7), ascending(n);
+    for (int i = 0; i < n; ++i) descending[static_cast<std::size_t>(i)] = n - i;
+    for (int i = 0; i < n; ++i) ascending[static_cast<std::size_t>(i)] = i;
+    MyUtilities::Quicksort(descending);
+    MyUtilities::Quicksort(equal);
+    MyUtilities::Quicksort(ascending);
+    EXPECT_TRUE(std::is_sorted(descending.begin(), descending.end()));
+    EXPECT_EQ(descending.front(), 1);
+    EXPECT_EQ(descending.back(), n);
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+    EXPECT_EQ(equal, std::vector<int>(n, 7));
     int x = 1, y = 2;
     MyUtilities::Swap(x, y);
     EXPECT_EQ(x, 2);

@@ -32,10 +32,16 @@ TEST_F(EmitterTest, ListenersMayChangeTheListDuringAnEmission) {
     MyEventEmitter::Register(1, nullptr);  // an empty callback is skipped
     MyEventEmitter::Emit(1);
     EXPECT_EQ(added, 0);  // registered during the emission: not called in it
-    EXPECT_EQ(second + third, 2);  // the emission walks the list as it began
+    EXPECT_EQ(second + third, 0);  // unregistered by the first callback: skipped in the same emission
     MyEventEmitter::Emit(1);
     EXPECT_EQ(added, 1);
-    EXPECT_EQ(second + third, 2);
+    EXPECT_EQ(second + third, 0);
+    // Unregistering the whole id during an emission stops it too.
+    int after = 0;
+    MyEventEmitter::Register(4, [](const std::any&) { MyEventEmitter::Unregister(4); });
+    MyEventEmitter::Register(4, [&](const std::any&) { ++after; });
+    MyEventEmitter::Emit(4);
+    EXPECT_EQ(after, 0);
 }
 
 TEST_F(EmitterTest, UnregisterForms) {

@@ -111,6 +111,34 @@ TEST_F(PoolTest, ReturnIgnoresForeignObjectsAndReturnAllFreesOccupied) {
     EXPECT_TRUE(moved->ActiveSelf());
 }
 
+// Returns its partner to the pool when it is switched off.
+class ReturnsPartner : public platform::Component {
+    QM_COMPONENT(ReturnsPartner)
+public:
+    platform::Handle<GameObject> partner;
+
+protected:
+    void OnDisable() override {
+        if (GameObject* p = partner.Get()) MyPoolManager::Instance()->Return(p);
+    }
+};
+
+TEST_F(PoolTest, ReturnAllCopesWithObjectsThatReturnOthers) {
+    auto piece = MakeTemplate("Star", "Glow");
+    GameObject* a = Pools().Use(piece);
+    GameObject* b = Pools().Use(piece);
+    GameObject* c = Pools().Use(piece);
+    c->AddComponent<ReturnsPartner>()->partner = a;
+    Pools().ReturnAll("Star");
+    for (GameObject* obj : {a, b, c}) {
+        EXPECT_FALSE(obj->ActiveSelf());
+        EXPECT_EQ(obj->GetTransform()->Parent()->GetGameObject()->Name(), MyPoolManager::GROUP_FREE);
+    }
+    EXPECT_EQ(a->GetTransform()->Parent()->ChildCount(), 3);
+    // Taken again, each comes back once.
+    EXPECT_NE(Pools().Use(piece), nullptr);
+}
+
 class PathPoolTest : public ::testing::Test {
 protected:
     static platform::EngineOptions Options(const std::filesystem::path& root) {

@@ -33,8 +33,25 @@ TEST(MyRandomTest, ExtremeSeedsAndLongRunsNeverOverflow) {
             ASSERT_GE(v, -5);
             ASSERT_LT(v, 5);
         }
+        // The span wraps around: -1 for the whole 64-bit range, 1 for the
+        // reversed 32-bit range, so the remainder is 0 and the draw is begin.
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_EQ(MyRandom::Range(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()),
+                      std::numeric_limits<std::int64_t>::min());
+            ASSERT_EQ(MyRandom::Range(std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()),
+                      std::numeric_limits<std::int32_t>::max());
+            const std::int64_t wide = MyRandom::Range(std::int64_t{0}, std::numeric_limits<std::int64_t>::max());
+            ASSERT_GE(wide, 0);
+            const std::int32_t below = MyRandom::Range(std::numeric_limits<std::int32_t>::min(), 0);
+            ASSERT_LE(below, 0);  // begin plus a remainder of |span| or less
+        }
+        // Each of those draws advanced the sequence once, as any draw does.
+        MyRandom::SetSeed(seed);
         MyRandom::Range(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-        MyRandom::Range(std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min());
+        const std::int32_t afterExtreme = MyRandom::Range(-5, 5);
+        MyRandom::SetSeed(seed);
+        MyRandom::Range(0, 1);
+        EXPECT_EQ(MyRandom::Range(-5, 5), afterExtreme);
     }
 }
 

@@ -85,6 +85,31 @@ TEST_F(MonoSingletonTest, ADestroyedInstanceIsSearchedAgain) {
     EXPECT_TRUE(b->GetGameObject()->ActiveInHierarchy());
 }
 
+// A component singleton whose Awake reads its own Instance().
+class SelfAware : public MyMonoSingleton<SelfAware> {
+    QM_COMPONENT(SelfAware)
+public:
+    SelfAware() = default;
+    SelfAware* seenInAwake = nullptr;
+    int awakes = 0;
+
+protected:
+    void Awake() override {
+        ++awakes;
+        seenInAwake = Instance();
+    }
+};
+
+TEST_F(MonoSingletonTest, AwakeThatReadsInstanceGetsTheNewComponent) {
+    SelfAware* made = SelfAware::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->awakes, 1);  // woken before Instance() returned
+    EXPECT_EQ(made->seenInAwake, made);
+    EXPECT_TRUE(made->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(made->GetGameObject()->IsPersistent());
+    EXPECT_EQ(engine.FindAll<SelfAware>().size(), 1u);
+}
+
 TEST_F(MonoSingletonTest, ApplicationEventsReachListeners) {
     std::vector<std::string> seen;
     const int f1 = MyApplicationEvent::AddApplicationFocus([&](bool v) { seen.push_back(v ? "focus" : "blur"); });

@@ -11,6 +11,9 @@
 #include "foundation/MyLocalizationHook.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/Font.h"
+#include "platform/GameObject.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -142,6 +145,41 @@ TEST(FirstStartLanguage, StoredChoiceWinsOverAChangedLocale) {
     EXPECT_EQ(again->Language(), ELanguage::Russian);
     EXPECT_EQ(first.engine.Preferences().GetInt("MyLocalizationManager_Language", -2),
               static_cast<int>(ELanguage::Russian));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FirstStartLanguage, LabelsDrawWithTheFontsOfTheColumnInUse) {
+    LocaleEnvironment env;
+    env.Set("LANG", "ja_JP.UTF-8");
+    FirstStart start;
+    ASSERT_EQ(start.Start(), static_cast<int>(ELanguage::Japanese));
+    auto* label = platform::GameObject::Create("Label")->AddComponent<platform::Text>();
+    int generation = platform::FontLibrary::Instance().Generation();
+    struct Case {
+        ELanguage language;
+        const char* firstFont;
+        int face;
+    };
+    const Case cases[] = {
+        {ELanguage::Japanese, "NotoSansCJK-Regular", 0},
+        {ELanguage::ChineseTraditional, "NotoSansCJK-Regular", 3},
+        {ELanguage::Hindi, "NotoSansDevanagari-Regular", 0},
+        {ELanguage::Arabic, "NotoSansArabic-Regular", 0},
+        {ELanguage::German, "NotoSans-Regular", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(MyLocalizationManagerBase::LanguageName(c.language));
+        MyLocalizationManager::Instance()->LoadLanguage(c.language);
+        platform::FontChain fonts = label->GetFonts();
+        ASSERT_FALSE(fonts.empty());
+        EXPECT_EQ(fonts.front()->name(), c.firstFont);
+        EXPECT_EQ(fonts.front()->faceIndex(), c.face);
+        EXPECT_GT(platform::FontLibrary::Instance().Generation(), generation);  // labels draw again
+        generation = platform::FontLibrary::Instance().Generation();
+    }
 }
 
 }  // namespace

@@ -42,6 +42,8 @@ const std::vector<std::string>& RequiredKeys() {
             "RESULT_POPUP_TITLE_VICTORY",
             "RESULT_POPUP_TITLE_DEFEAT",
             "MAIN_MENU_SCENE_TOAST_GIFT_NOT_TIME_YET",
+            "SECONDS_VALUE",
+            "QUANTITY",
             "NOTIFICATION_FREE_GIFT_TITLE",
             "NOTIFICATION_WE_MISS_YOU_TITLE",
             // The desktop's consent dialog, games-service lists and advertisement placeholder.

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 using namespace l10n_test;
@@ -120,6 +122,36 @@ TEST_F(LocalizationTable, ReaderReturnsTheSourceTextsUnchanged) {
             EXPECT_EQ(row->second[c], value.get<std::string>()) << key << " / " << languages[c];
         }
     }
+}
+
+// Every key a template's localized label names has a row, and its arguments
+// fill every placeholder of the English text.
+TEST_F(LocalizationTable, EveryKeyATemplateNamesIsInTheTable) {
+    const auto map = MyCSV::DeserializeByRowAndRowName(*ReadFile(TablePath()));
+    int named = 0;
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& node,
+                                                                             const std::string& where) {
+        if (node.is_object()) {
+            std::string type = node.value("type", "");
+            if ((type == "MyLocalizationText" || type == "MyLocalizationFormatText") && node.contains("key")) {
+                const std::string key = node["key"].get<std::string>();
+                ++named;
+                auto row = map.find(key);
+                ASSERT_NE(row, map.end()) << where << " names " << key;
+                bool stray = false;
+                std::vector<int> placeholders = Placeholders(row->second.at(0), stray);
+                std::size_t arguments = node.contains("arguments") ? node["arguments"].size() : 0;
+                EXPECT_EQ(placeholders.size(), arguments) << where << ": " << key;
+            }
+        }
+        if (node.is_object() || node.is_array())
+            for (const auto& child : node) walk(child, where);
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(QM_RESOURCE_ROOT) + "/Prefabs")) {
+        if (entry.path().extension() != ".json") continue;
+        walk(nlohmann::json::parse(*ReadFile(entry.path().string()), nullptr, false), entry.path().filename().string());
+    }
+    EXPECT_GT(named, 40);
 }
 
 }  // namespace

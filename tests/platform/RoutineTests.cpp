@@ -272,3 +272,32 @@ TEST_F(RoutineTest, ConditionOwningSharedStateReleasesItOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine CountFrames(int& n) {
+    while (true) {
+        ++n;
+        co_await WaitForNextFrame();
+    }
+}
+
+TEST_F(RoutineTest, RoutineTiedToAnOwnerEndsWhenTheOwnerGoes) {
+    GameObject* owner = GameObject::Create("Owner");
+    const Handle<Object> ownerHandle(owner);
+    int tied = 0, free = 0;
+    host->StartRoutine(CountFrames(tied), ownerHandle);
+    host->StartRoutine(CountFrames(free));
+    engine.RunFrames(2);
+    EXPECT_EQ(tied, 3);
+    Destroy(owner);
+    engine.RunFrames(3);  // freed at the end of the first of these frames
+    EXPECT_EQ(tied, 4);
+    EXPECT_EQ(free, 6);
+    EXPECT_EQ(engine.RoutineCount(), 1u);
+    // An owner already gone: the routine never takes its first step.
+    EXPECT_EQ(host->StartRoutine(CountFrames(tied), ownerHandle), 0u);
+    EXPECT_EQ(tied, 4);
+}
+
+}  // namespace

@@ -67,6 +67,19 @@ int BrightPixels(const PixelBuffer& p, int x0, int y0, int x1, int y1) {
     return n;
 }
 
+// Engine options with a 540x960 window drawn by SDL's software renderer (the
+// same pixels on every machine) and no sound; `sdl` is the backend.
+EngineOptions SoftwareWindow(SdlBackend*& sdl) {
+    SdlOptions o;
+    o.softwareRenderer = true;
+    o.audio = false;
+    auto backend = std::make_unique<SdlBackend>(o);
+    sdl = backend.get();
+    EngineOptions eo;
+    eo.backend = std::move(backend);
+    return eo;
+}
+
 bool UnderXvfb() {
     const char* enabled = std::getenv("QM_SDL_TEST");
     const char* display = std::getenv("DISPLAY");
@@ -102,15 +115,9 @@ TEST(SdlWindowSize, SizesAskedForAndFittedToTheDisplay) {
 // lays out again at the new size; back at the first size all is as before.
 TEST(SdlWindow, ResizedWindowLaysOutAgain) {
     if (!UnderXvfb()) GTEST_SKIP() << "runs under xvfb-run (see CMakeLists.txt)";
-    SdlOptions o;
-    o.softwareRenderer = true;
-    o.audio = false;
-    auto backend = std::make_unique<SdlBackend>(o);
-    SdlBackend* sdl = backend.get();
+    SdlBackend* sdl = nullptr;
+    Engine engine(SoftwareWindow(sdl));
     ASSERT_TRUE(sdl->Ok());
-    EngineOptions eo;
-    eo.backend = std::move(backend);
-    Engine engine(std::move(eo));
     engine.Step();
     DemoScene* demo = BuildDemoScene();
     ASSERT_NE(demo, nullptr);
@@ -147,15 +154,9 @@ TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
 
     PixelBuffer window;
     {
-        SdlOptions o;
-        o.softwareRenderer = true;
-        o.audio = false;
-        auto backend = std::make_unique<SdlBackend>(o);
-        SdlBackend* sdl = backend.get();
+        SdlBackend* sdl = nullptr;
+        Engine engine(SoftwareWindow(sdl));
         ASSERT_TRUE(sdl->Ok());
-        EngineOptions eo;
-        eo.backend = std::move(backend);
-        Engine engine(std::move(eo));
         engine.Step();  // attaches the renderer
         sdl->FrameRendererOf()->captureFrames = true;
         DemoScene* demo = BuildDemoScene();

@@ -2,6 +2,7 @@
 // fake popups under the game's popup ids and levels made for each case.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "play/GameTimeBarView.h"
 #include "services/AnalyticsManager.h"
 #include "services/MyAdsManager.h"
+#include "ui/widgets/MyUGUIButton.h"
 #include "platform/AdsService.h"
 
 using namespace playtest;
@@ -93,6 +95,27 @@ TEST_F(GameSceneTest, TapsSelectMoveTheSelectionAndIgnoreTheSameTile) {
     EXPECT_EQ(scene->SelectedPieceView(), other);
     EXPECT_FALSE(pair->first->IsSelect());
     EXPECT_FALSE(scene->IsProcessing());
+}
+
+// The tiles of an accepted pair are on their way out: a tap on one of them,
+// while it waits or shrinks, selects nothing, and their buttons are off.
+TEST_F(GameSceneTest, TheTilesOfAnAcceptedPairCannotBeSelected) {
+    Start(MakeLevel(4, 4, 4));
+    auto pair = board->GetValidPairView();
+    ASSERT_TRUE(pair);
+    scene->_OnClickPieceView(pair->first);
+    scene->_OnClickPieceView(pair->second);
+    ASSERT_TRUE(scene->IsProcessing());
+    for (int frame = 0; frame < 9; ++frame) {
+        scene->_OnClickPieceView(frame % 2 == 0 ? pair->first : pair->second);
+        EXPECT_EQ(scene->SelectedPieceView(), nullptr) << frame;
+        Frames(1);
+    }
+    ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 600));
+    for (GamePieceView* removed : {pair->first, pair->second}) {
+        EXPECT_EQ(removed->Id(), 0);
+        EXPECT_FALSE(removed->Button()->IsEnable());
+    }
 }
 
 TEST_F(GameSceneTest, TheCountdownEndsTheLevelOnceAsADefeat) {
@@ -210,6 +233,109 @@ TEST_F(GameSceneTest, TheAutosaveWaitsForAPairToSettle) {
     }
     EXPECT_EQ(numPair, 6);
     EXPECT_EQ(numSaveInPair, 0);
+}
+
+// The profile on a preference file, and the file read again as a later start
+// would after the process was killed.
+class DurableSaveTest : public GameSceneTest {
+protected:
+    void BeforeScene() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("qm_play_durable_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        file = std::make_unique<platform::FilePreferenceStore>(dir.string());
+        ProfileManagerContext context;
+        context.Preferences = file.get();
+        ProfileManager::SetInstance(std::make_unique<ProfileManager>(context));
+        ProfileManager& profile = ProfileManager::Instance();
+        profile.SetShowNormalRulePopup(0);
+        profile.SetShowLockRulePopup(0);
+        profile.SetSuggestItemSearchOrShuffle(0);
+        profile.SetStar(100);
+    }
+    void TearDown() override {
+        GameSceneTest::TearDown();
+        file.reset();
+        std::filesystem::remove_all(dir);
+    }
+    // What a start after a kill finds on disk.
+    std::unique_ptr<ProfileManager> Reopened() {
+        reopened = std::make_unique<platform::FilePreferenceStore>(dir.string());
+        ProfileManagerContext context;
+        context.Preferences = reopened.get();
+        return std::make_unique<ProfileManager>(context);
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<platform::FilePreferenceStore> file;
+    std::unique_ptr<platform::FilePreferenceStore> reopened;
+};
+
+TEST_F(DurableSaveTest, AKillAfterPauseResumesThePausedGameWithItsStars) {
+    Start(MakeLevel(4, 4, 4, 100));
+    ASSERT_TRUE(TapHintedPair());
+    ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 600));
+    Seconds(4);  // the stars have landed; autosaves came and went
+    ASSERT_GT(scene->Star(), 0);
+    // A kill in play resumes the board as it stood after the last move.
+    EXPECT_EQ(Reopened()->LoadGame(EGameMode::Challenge)->PieceIdsExcludeBlock, board->PieceIdsExcludeBlock());
+    scene->_OnClickPause();
+    ASSERT_EQ(Count(EPopupID::PausePopup), 1);
+
+    const auto later = Reopened();
+    const auto saved = later->LoadGame(EGameMode::Challenge);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->SaveTimestamp, scene->SaveModel().SaveTimestamp);
+    EXPECT_EQ(saved->PieceIdsExcludeBlock, board->PieceIdsExcludeBlock());
+    EXPECT_EQ(saved->Star, scene->Star());
+    EXPECT_EQ(later->Star(), 100 + scene->Star());
+}
+
+// Going to the background or losing the focus pauses the level as the pause
+// button does (a move under way ends first), and a second such event opens
+// no second popup.
+TEST_F(GameSceneTest, LeavingTheAppPausesTheLevelAndSavesIt) {
+    struct Case {
+        const char* name;
+        bool isFocus;
+        bool isDuringPair;
+    };
+    for (const Case& c : {Case{"background", false, false}, Case{"focus", true, false},
+                          Case{"background during a pair", false, true}, Case{"focus during a pair", true, true}}) {
+        SCOPED_TRACE(c.name);
+        ProfileManager& profile = ProfileManager::Instance();
+        Start(MakeLevel(4, 4, 4, 100));
+        const int numPause = Count(EPopupID::PausePopup);
+        if (c.isDuringPair) {
+            ASSERT_TRUE(TapHintedPair());
+            ASSERT_TRUE(scene->IsProcessing());
+        }
+        profile.SaveGame(EGameMode::Challenge, std::nullopt);
+        auto leave = [&] {
+            if (c.isFocus)
+                engine->SendApplicationFocus(false);
+            else
+                engine->SendApplicationPause(true);
+        };
+        leave();
+        if (c.isDuringPair) {
+            EXPECT_EQ(Count(EPopupID::PausePopup), numPause);
+            ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 600));
+            Frames(1);
+        }
+        ASSERT_EQ(Count(EPopupID::PausePopup), numPause + 1);
+        const auto saved = profile.LoadGame(EGameMode::Challenge);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->PieceIdsExcludeBlock, board->PieceIdsExcludeBlock());
+        const float remaining = scene->TimeBarView()->RemainingSecond();
+        Seconds(10);
+        EXPECT_FLOAT_EQ(scene->TimeBarView()->RemainingSecond(), remaining);
+        leave();
+        Frames(2);
+        EXPECT_EQ(Count(EPopupID::PausePopup), numPause + 1);
+        Last(EPopupID::PausePopup)->onResume();
+    }
 }
 
 TEST_F(GameSceneTest, ASavedGameResumesTheSameBoard) {
@@ -340,6 +466,31 @@ TEST_F(GameSceneTest, TheRocketWaitsForATargetThenDestroysEveryTileOfThatPicture
     ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing() || !scene->IsStarted(); }, 60 * 10));
     EXPECT_EQ(board->RemainingPieceIdsExcludeBlock(), 16 - numTarget);
     EXPECT_EQ(profile.Star(), stars);  // destroyed tiles yield no stars
+}
+
+// After a Rocket, as after every move, the player must have a move: tiles
+// left with no joinable pair are reshuffled.
+TEST_F(GameSceneTest, ARocketThatLeavesNoJoinablePairReshuffles) {
+    ProfileManager& profile = ProfileManager::Instance();
+    GameSaveModel save;
+    save.SaveTimestamp = 1;
+    save.Mode = EGameMode::Challenge;
+    save.Level = 1;
+    save.PieceIdsExcludeBlock = {{1, 2, 3}, {2, 1, 3}};  // without the 3s, the 1s and 2s cannot join
+    scene->_CreateBoard(MakeLevel(2, 3, 3), save);
+    scene->_ShowBoard(false, false);
+    ASSERT_TRUE(FramesUntil([this] { return scene->IsStarted(); }, 600));
+    profile.SetItem(EGameItemType::Rocket, 1);
+    scene->_OnClickItem(scene->ItemButton(EGameItemType::Rocket));
+    GamePieceView* target = board->GetPieceView(0, 2);
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->Id(), 3);
+    scene->_OnClickPieceView(target);
+    ASSERT_TRUE(scene->IsProcessing());
+    ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing(); }, 60 * 10));
+    EXPECT_TRUE(scene->IsStarted());
+    EXPECT_EQ(board->RemainingPieceIdsExcludeBlock(), 4);
+    EXPECT_TRUE(board->IsHasValidPair());
 }
 
 TEST_F(GameSceneTest, RestartAfterEnoughSecondsCountsAsADefeatAndDealsANewBoard) {

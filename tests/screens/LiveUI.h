@@ -42,6 +42,20 @@ inline Rect ScreenRect(const platform::GameObject* go) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The same for a turned object: its own rectangle around its centre, as if unturned.
+inline Rect UnturnedScreenRect(const platform::GameObject* go) {
+    platform::RectTransform* rt = go ? platform::GetRectTransform(go) : nullptr;
+    platform::Canvas* canvas = go ? go->GetComponentInParent<platform::Canvas>(true) : nullptr;
+    if (rt == nullptr || canvas == nullptr) return {};
+    platform::Vector3 corners[4];
+    rt->GetWorldCorners(corners);
+    Vector2 s[4];
+    for (int i = 0; i < 4; ++i) s[i] = canvas->RootCanvas()->WorldToScreen(corners[i]);
+    const float w = std::hypot(s[3].x - s[0].x, s[3].y - s[0].y), h = std::hypot(s[1].x - s[0].x, s[1].y - s[0].y);
+    const Vector2 c{(s[0].x + s[2].x) * 0.5f, (s[0].y + s[2].y) * 0.5f};
+    return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+}
+
 inline bool Inside(const Rect& outer, const Rect& inner, float tolerance = 1.0f) {
     return inner.xMin() >= outer.xMin() - tolerance && inner.xMax() <= outer.xMax() + tolerance &&
            inner.yMin() >= outer.yMin() - tolerance && inner.yMax() <= outer.yMax() + tolerance;

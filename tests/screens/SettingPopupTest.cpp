@@ -100,7 +100,7 @@ TEST_F(SettingPopupTest, DropdownsListOneRowPerOptionAndPickOnTap) {
         {"Container/Lines/Language/Dropdown", SettingPopup::LanguageNames(), 1,
          [] { return SettingPopup::IndexOfLanguage(MyLocalizationManager::Instance()->Language()); }},
     };
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{768, 1024}}) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{1600, 900}}) {
         engine->Headless()->SetScreenSize(w, h);
         SettingPopup* popup = Open();
         ASSERT_NE(popup, nullptr);

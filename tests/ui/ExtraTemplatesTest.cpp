@@ -29,6 +29,10 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::create_directories(root / "Sprites/UI");
         fs::copy(shipped / "Sprites/UI", root / "Sprites/UI", fs::copy_options::recursive);
+        // The localized labels read the shipped text table.
+        fs::create_directories(root / "Configs");
+        fs::copy_file(shipped / "Configs/localization.csv", root / "Configs/localization.csv",
+                      fs::copy_options::overwrite_existing);
         WriteDefaultConfig();
     }
 

@@ -158,6 +158,58 @@ TEST_F(PopupTest, DialogButtonsRunTheirActionsWithTheAttachedData) {
     EXPECT_EQ(LivePopups(m), 0);
 }
 
+TEST_F(PopupTest, RetainedDialogShownAgainWhileOpen) {
+    // Row 8 is a two-button dialog kept between showings (like the reload question).
+    MyUGUIManager* m = BootToMenu();
+    const auto kReload = static_cast<EPopupID>(8);
+    std::vector<std::string> heard;
+    auto show = [&](const std::string& name) {
+        auto* dialog = dynamic_cast<MyUGUIPopup2Buttons*>(
+            m->ShowPopup(kReload, nullptr, [&heard, name](MyUGUIPopupBase*) { heard.push_back(name + " closed"); }));
+        dialog->SetData("Title", "Body", "Left", [&heard, name](const std::any&) { heard.push_back(name + " left"); },
+                        "Right", [&heard, name](const std::any&) { heard.push_back(name + " right"); });
+        return dialog;
+    };
+    MyUGUIPopup2Buttons* dialog = show("first");
+    engine->RunFrames(2);
+    ASSERT_EQ(dialog->State(), EBaseState::Update);
+    // Shown again while open: the first showing hears of its end at once.
+    EXPECT_EQ(show("second"), dialog);
+    EXPECT_EQ(heard, std::vector<std::string>{"first closed"});
+    engine->RunFrames(2);
+    auto* container = MyUtilities::FindObjectInAllLayers(dialog->GameObjectCanvas(), "Container");
+    Click(MyUtilities::FindObjectInFirstLayer(container, "ButtonRight")->GetComponent<MyUGUIButton>());
+    engine->RunFrames(3);
+    // One tap, one action; the second showing's close callback once.
+    EXPECT_EQ(heard, (std::vector<std::string>{"first closed", "second right", "second closed"}));
+    EXPECT_EQ(dialog->State(), EBaseState::Idle);
+}
+
+TEST_F(PopupTest, DialogActionThatReopensItsDialogKeepsItOpen) {
+    MyUGUIManager* m = BootToMenu();
+    const auto kReload = static_cast<EPopupID>(8);
+    int closes = 0;
+    auto* dialog = dynamic_cast<MyUGUIPopup2Buttons*>(m->ShowPopup(kReload));
+    std::function<void(const std::any&)> retry = [&](const std::any&) {
+        auto* again = dynamic_cast<MyUGUIPopup2Buttons*>(m->ShowPopup(kReload, nullptr, [&](MyUGUIPopupBase*) { ++closes; }));
+        again->SetData("Title", "Still failing", "Quit", nullptr, "Retry", retry);
+    };
+    dialog->SetData("Title", "Failed", "Quit", nullptr, "Retry", retry);
+    engine->RunFrames(2);
+    auto* container = MyUtilities::FindObjectInAllLayers(dialog->GameObjectCanvas(), "Container");
+    auto* right = MyUtilities::FindObjectInFirstLayer(container, "ButtonRight")->GetComponent<MyUGUIButton>();
+    Click(right);
+    engine->RunFrames(3);
+    EXPECT_EQ(dialog->State(), EBaseState::Update);
+    EXPECT_TRUE(dialog->GameObjectCanvas()->ActiveSelf());
+    EXPECT_EQ(closes, 0);
+    // The left button (no action) closes it as before.
+    Click(MyUtilities::FindObjectInFirstLayer(container, "ButtonLeft")->GetComponent<MyUGUIButton>());
+    engine->RunFrames(3);
+    EXPECT_EQ(dialog->State(), EBaseState::Idle);
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(PopupTest, OverlayClosesTheCurrentPopupOnlyWhenAllowed) {
     MyUGUIManager* m = BootToMenu();
     MyUGUIPopup* setting = m->ShowPopup(EPopupID::SettingPopup);
@@ -209,6 +261,33 @@ TEST_F(PopupTest, LoadingIndicatorTimeOutFiresOnceAndHidesCancelIt) {
     engine->RunFrames(23);
     EXPECT_TRUE(m->IsShowingLoadingIndicator());
     engine->RunFrames(3);
+    EXPECT_FALSE(m->IsShowingLoadingIndicator());
+    engine->RunFrames(60 * 4);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(PopupTest, DelayedHideLeavesALaterShowingAndItsTimeOut) {
+    // The "ad closes or 3 s" path: the indicator of an earlier wait is hidden
+    // with a minimum showing time, and the next wait shows it again at once.
+    MyUGUIManager* m = BootToMenu();
+    int fired = 0;
+    m->ShowLoadingIndicator();
+    engine->RunFrames(3);
+    m->HideLoadingIndicator(0.15f);  // waits 0.1 s more
+    engine->RunFrames(1);
+    const int id = m->ShowLoadingIndicator(3.0f, [&] { ++fired; });
+    engine->RunFrames(30);
+    EXPECT_TRUE(m->IsShowingLoadingIndicator());
+    EXPECT_EQ(m->CurrentLoadingIndicator()->ListSimpleID(), std::vector<int>{id});
+    engine->RunFrames(60 * 3);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(m->IsShowingLoadingIndicator());
+
+    // Without a later showing the delayed hide still hides everything.
+    m->ShowLoadingIndicator(3.0f, [&] { ++fired; });
+    engine->RunFrames(3);
+    m->HideLoadingIndicator(0.15f);
+    engine->RunFrames(8);
     EXPECT_FALSE(m->IsShowingLoadingIndicator());
     engine->RunFrames(60 * 4);
     EXPECT_EQ(fired, 1);

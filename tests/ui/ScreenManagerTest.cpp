@@ -217,12 +217,99 @@ TEST_F(ScreenManagerTest, LaterPopupRowWithTheSameIdWins) {
     EXPECT_EQ(MyUGUIManager::Instance()->PopupConfigs().at(3).PrefabNameCanvas, "Setting");
 }
 
+// The manager's name operations, reached through a probe of the class.
+struct NameProbe : MyUGUIManager {
+    using MyUGUIManager::_GetEngineSceneName;
+    using MyUGUIManager::_GetPopupName;
+    using MyUGUIManager::_GetSceneName;
+};
+
 TEST_F(ScreenManagerTest, NameOperationsUseTheEnumerations) {
+    NameProbe probe;
+    struct Case {
+        std::string (NameProbe::*name)(int);
+        int id;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {&NameProbe::_GetEngineSceneName, 0, "MainEngineScene"},
+        {&NameProbe::_GetEngineSceneName, 1, "1"},
+        {&NameProbe::_GetSceneName, 0, "MainMenuScene"},
+        {&NameProbe::_GetSceneName, 1, "GameScene"},
+        {&NameProbe::_GetSceneName, 2, "SplashScene"},
+        {&NameProbe::_GetSceneName, -1, "-1"},
+        {&NameProbe::_GetPopupName, 0, "Dialog0ButtonPopup"},
+        {&NameProbe::_GetPopupName, 2, "Dialog2ButtonsPopup"},
+        {&NameProbe::_GetPopupName, 8, "ReloadPopup"},
+        {&NameProbe::_GetPopupName, 12, "LuckywheelPopup"},
+        {&NameProbe::_GetPopupName, 13, "ConsentPopup"},
+        {&NameProbe::_GetPopupName, 15, "PlaceholderAdPopup"},
+        {&NameProbe::_GetPopupName, 16, "16"},
+        {&NameProbe::_GetPopupName, 42, "42"},
+    };
+    for (const auto& c : cases) EXPECT_EQ((probe.*c.name)(c.id), c.expected) << c.id;
+
+    // The error lines name popups the same way.
     WriteDefaultConfig();
     StartEngine();
     platform::LogCapture log;
     EXPECT_EQ(MyUGUIManager::Instance()->ShowPopup(static_cast<EPopupID>(42)), nullptr);
+    EXPECT_EQ(MyUGUIManager::Instance()->ShowPopup(EPopupID::ResultPopup), nullptr);
     EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Could not create popup 42."));
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "Could not create popup ResultPopup."));
+}
+
+TEST_F(ScreenManagerTest, BackKeyHidesTheShowingPopupNotTheLastMadeOne) {
+    WriteDefaultConfig();
+    MyUGUIManager* m = Boot(ESceneID::SplashScene);
+    // Setting is made first, Pause second; both closed, then Setting shown again.
+    MyUGUIPopup* setting = m->ShowPopup(EPopupID::SettingPopup);
+    setting->Hide();
+    engine->RunFrames(3);
+    MyUGUIPopup* pause = m->ShowPopup(EPopupID::PausePopup);
+    pause->Hide();
+    engine->RunFrames(3);
+    int closes = 0;
+    m->ShowPopup(EPopupID::SettingPopup, nullptr, [&](MyUGUIPopupBase*) { ++closes; });
+    engine->RunFrames(2);
+    ASSERT_EQ(m->CurrentPopup(), setting);
+    Journal().clear();
+    Input().PressKey(platform::KeyCode::Escape);
+    engine->RunFrames(3);
+    EXPECT_TRUE(Has("Setting.BackKey"));
+    EXPECT_EQ(setting->State(), EBaseState::Idle);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(pause->State(), EBaseState::Idle);
+    EXPECT_FALSE(pause->GameObjectCanvas()->ActiveSelf());
+    // With nothing showing, hiding the current popup touches no closed one.
+    m->HideCurrentPopup();
+    EXPECT_EQ(pause->State(), EBaseState::Idle);
+    EXPECT_EQ(setting->State(), EBaseState::Idle);
+}
+
+TEST_F(ScreenManagerTest, ScreenAskedForWhileTheFirstEngineSceneLoadsGetsTheCanvas) {
+    WriteDefaultConfig();
+    StartEngine();
+    MyUGUIManager* m = MyUGUIManager::Instance();
+    m->ShowEngineScene(EEngineSceneID::MainEngineScene, ESceneID::SplashScene);
+    m->ShowScene(ESceneID::MainMenuScene);  // the same frame: the engine scene is not loaded yet
+    ASSERT_TRUE(RunUntilScene(ESceneID::MainMenuScene));
+    platform::GameObject* view = m->CurrentScene()->GameObjectCanvas();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(m->Canvas(), nullptr);
+    EXPECT_EQ(view->GetTransform()->Parent(), m->Canvas()->GetTransform());
+    EXPECT_TRUE(view->ActiveInHierarchy());
+    EXPECT_FALSE(Has("Splash.Init"));  // only the last request counts
+}
+
+TEST_F(ScreenManagerTest, OneManagerWhicheverInstanceIsAskedFirst) {
+    WriteDefaultConfig();
+    StartEngine();
+    MyUGUIManagerBase* core = MyUGUIManagerBase::Instance();
+    MyUGUIManager* app = MyUGUIManager::Instance();
+    EXPECT_EQ(core, app);
+    EXPECT_EQ(engine->FindAll<MyUGUIManagerBase>().size(), 1u);
+    EXPECT_EQ(MyUGUIManagerBase::Instance(), app);
 }
 
 }  // namespace uitest

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/Canvas.h"
 #include "platform/CanvasSystem.h"
@@ -96,6 +97,40 @@ TEST_F(ScreenShapeTest, ScalerAndGridTakeTheirRows) {
     layout->Layout();
     EXPECT_EQ(grid->cellSize, (Vector2{150, 150}));
     EXPECT_EQ(grid->constraintCount, 6);
+}
+
+// A frame made for a tall screen shrinks evenly into a wide window, keeps
+// clear of the margins and goes back to its own size when the window has
+// room again.
+TEST_F(ScreenShapeTest, FitInParentShrinksEvenlyButNeverGrows) {
+    auto* canvasObject = GameObject::Create<RectTransform>("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto* frame = GameObject::Create<RectTransform>("Frame", canvasObject->GetTransform());
+    GetRectTransform(frame)->SetSizeDelta({900, 1300});
+    auto* fit = frame->AddComponent<MyUGUIFitInParent>();
+    fit->_margin = {50, 250, 50, 50};  // room for a banner below
+    struct Case {
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = {
+        {1600, 900, 600.0f / 1300.0f},  // the height decides
+        {1080, 1920, 1.0f},             // room to spare: its own size
+        {700, 2000, 600.0f / 900.0f},   // the width decides
+        {1000, 1600, 1.0f},             // exactly its size plus the margins
+    };
+    for (const Case& c : cases) {
+        engine->Headless()->SetScreenSize(c.width, c.height);
+        engine->RunFrames(1);
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_NEAR(frame->GetTransform()->LocalScale().x, c.scale, 1e-4f) << size;
+        EXPECT_NEAR(frame->GetTransform()->LocalScale().y, c.scale, 1e-4f) << size;
+        // Centred in what the margins leave: 100 units up.
+        Vector3 corners[4];
+        GetRectTransform(frame)->GetWorldCorners(corners);
+        EXPECT_NEAR((corners[0].y + corners[1].y) * 0.5f, c.height * 0.5f + 100.0f, 0.01f) << size;
+        EXPECT_GE(corners[0].y, 250.0f - 0.01f) << size;
+    }
 }
 
 }  // namespace uitest

@@ -289,6 +289,20 @@ def save_png(img, path):
     img.save(path, format='PNG', optimize=True)
 
 
+def sheet_sidecar(name, frames, fw, fh):
+    """The sidecar of a sheet of frames in one row: one sprite per frame,
+    named <name>_<i>, rects from the picture's top-left corner."""
+    return {'sprites': [{'name': '%s_%d' % (name, i), 'rect': [i * fw, 0, fw, fh], 'pivot': [0.5, 0.5]}
+                        for i in range(frames)]}
+
+
+def save_sheet_sidecar(path, frames, fw, fh):
+    name = os.path.splitext(os.path.basename(path))[0]
+    with open(path + '.json', 'w', encoding='utf-8') as f:
+        json.dump(sheet_sidecar(name, frames, fw, fh), f)
+        f.write('\n')
+
+
 def save_sidecar(path, border, pivot=(0.5, 0.5)):
     with open(path + '.json', 'w', encoding='utf-8') as f:
         json.dump({'border': list(border), 'pivot': list(pivot)}, f)

@@ -4,7 +4,8 @@
 - every picture of resources/Sprites/manifest.json exists, is an RGBA PNG
   (colour type 6, 8 bits) that loads, and has the size the manifest says;
 - every PNG under resources/Sprites is in the manifest;
-- sliced pictures have a sidecar "<file>.png.json" whose border fits the picture;
+- sliced pictures have a sidecar "<file>.png.json" whose border fits the picture,
+  and sheets played frame by frame one whose sprites are their frames;
 - the asset groups have the lengths the game expects (3 x 60 tiles, 6 item
   icons, 5 lines, at least 6 backgrounds);
 - within each tile set no two pictures are identical, and every two differ
@@ -104,6 +105,15 @@ def main():
                         and b[0] + b[2] < w and b[1] + b[3] < h and b == e['border']
                         and sc.get('pivot') == [0.5, 0.5])
                 c.ok(good, rel + ' sidecar border %s fits %dx%d' % (b, w, h))
+        if e.get('sheet_sidecar'):
+            side = full + '.json'
+            if c.ok(os.path.exists(side), rel + ' has its sheet sidecar'):
+                with open(side, encoding='utf-8') as f:
+                    sprites = json.load(f).get('sprites', [])
+                fw, fh = e['frame_size']
+                good = (len(sprites) == e['frames'] and fw * e['frames'] == w and fh == h and all(
+                    sp.get('rect') == [i * fw, 0, fw, fh] for i, sp in enumerate(sprites)))
+                c.ok(good, rel + ' sheet sidecar has its %d frames of %dx%d' % (e['frames'], fw, fh))
     for root, _dirs, files in os.walk(os.path.join(RES, 'Sprites')):
         for name in files:
             if name.endswith('.png'):
@@ -121,7 +131,7 @@ def main():
     roles = {e['role'] for e in man['pictures']}
     for role in ('tile_background', 'tile_background_fixed', 'block', 'lock', 'lock_crack', 'overlay_select',
                  'overlay_dark', 'overlay_rocket_target', 'bomb', 'star', 'rocket', 'rocket_trail', 'explosion',
-                 'explosion_holiday', 'holiday_eyes_open', 'holiday_eyes_closed', 'holiday_blush_left',
+                 'explosion_holiday', 'bomb_blast', 'holiday_eyes_open', 'holiday_eyes_closed', 'holiday_blush_left',
                  'holiday_blush_right', 'holiday_mouth', 'chest', 'wheel_disc', 'level_banner', 'ui_button',
                  'ui_panel', 'ui_toggle_track'):
         c.ok(role in roles, 'a picture has the role ' + role)

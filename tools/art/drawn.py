@@ -1055,6 +1055,59 @@ def flare():
     return cv.image()
 
 
+def bomb_blast_sheet(n=10, fs=256):
+    """The bomb's explosion: a white flash, a shock ring, a fireball of puffs
+    that swells, burns out into rising smoke and fades, and flying debris."""
+    rng = np.random.default_rng(44)
+    puffs = [(2 * math.pi * i / 9 + rng.uniform(-0.3, 0.3), rng.uniform(0.35, 0.8), rng.uniform(0.75, 1.15))
+             for i in range(9)]
+    debris = [(2 * math.pi * i / 12 + rng.uniform(-0.25, 0.25), rng.uniform(0.7, 1.0), rng.uniform(0.6, 1.1))
+              for i in range(12)]
+    fire_stops = [(0, '#fffbe0'), (0.35, '#ffd04a'), (0.7, '#ff7a1a'), (1, rgba('#c0301c', 0.0))]
+    smoke_stops = [(0, '#7a6c63'), (0.7, rgba('#4a403b', 0.85)), (1, rgba('#3c3430', 0.0))]
+    frames = []
+    for f in range(n):
+        t = (f + 1) / n
+        cv = Canvas(fs, fs)
+        c = fs / 2
+        swell = t ** 0.45
+        fire = max(0.0, 1.0 - t / 0.7)
+        fade = 1.0 - t ** 2.2
+        if t <= 0.3:
+            k = 1.0 - t / 0.3
+            cv.fill(cv.ellipse(c, c, fs * 0.48), cv.radial(c, c, fs * 0.48, [
+                (0, rgba('#ffffff', 0.95 * k)), (0.5, rgba('#fff2b0', 0.6 * k)), (1, rgba('#fff2b0', 0.0))]))
+        r = fs * (0.14 + 0.34 * t ** 0.5)
+        cv.fill(cv.ring(c, c, r, r - max(2.0, 10 * (1 - t))), '#ffd9a0', 0.7 * (1 - t) ** 1.5)
+        for a, d0, size in puffs:
+            d = fs * 0.22 * d0 * swell
+            x = c + math.cos(a) * d
+            y = c + math.sin(a) * d - fs * 0.08 * t
+            rr = fs * 0.19 * size * (0.5 + 0.5 * swell)
+            m = cv.ellipse(x, y, rr)
+            cv.fill(m, cv.radial(x, y, rr, smoke_stops), fade * (1.0 - 0.6 * fire))
+            if fire > 0:
+                cv.fill(m, cv.radial(x, y, rr, fire_stops), fade * fire)
+        if fire > 0:
+            rc = fs * 0.26 * (0.4 + 0.6 * swell)
+            cv.fill(cv.ellipse(c, c - fs * 0.04 * t, rc), cv.radial(c, c - fs * 0.04 * t, rc, fire_stops), fire)
+        for a, spd, size in debris:
+            d = fs * 0.46 * spd * t ** 0.6
+            x, y = c + math.cos(a) * d, c + math.sin(a) * d + 18 * t * t
+            sz = fs * 0.028 * size * (1.0 - 0.4 * t)
+            pts = A.rotate_pts([(x - sz, y - sz * 0.6), (x + sz, y - sz * 0.8), (x + sz * 0.7, y + sz),
+                                (x - sz * 0.8, y + sz * 0.7)], x, y, a * 57.3)
+            chunk = cv.poly(pts)
+            cv.fill(grow(chunk, 1), '#ff8a3d', fade * 0.8)
+            cv.fill(chunk, '#3a2a22', fade)
+        for k in range(5):
+            a = k * 2 * math.pi / 5 + 0.5
+            d = fs * 0.36 * t ** 0.5
+            sparkle(cv, c + math.cos(a) * d, c + math.sin(a) * d, fs * 0.06 * (1 - t), '#fff6c8', fade)
+        frames.append(cv.image())
+    return _sheet(frames, fs, fs)
+
+
 def confetti_sheet():
     """Eight confetti pieces, 48 x 48 each, in one row."""
     cols = ['#ff5b93', '#ffc21a', '#3aa3e6', '#5ccf4a', '#a66bf0', '#ff7a3d', '#22b89c', '#ff5b5b']
@@ -1114,11 +1167,16 @@ def outputs():
     add('Effects/star.png', star, 'star')
     add('Effects/rocket.png', rocket, 'rocket', facing='up')
     add('Effects/rocket_trail.png', rocket_trail, 'rocket_trail', head='right')
-    add('Effects/explosion_sheet.png', explosion_sheet, 'explosion', frames=8, frame_size=[192, 192])
-    add('Effects/explosion_holiday_sheet.png', lambda: explosion_sheet(True), 'explosion_holiday', frames=8, frame_size=[192, 192])
+    # Sheets played frame by frame have a sidecar naming each frame (sheet_sidecar).
+    add('Effects/explosion_sheet.png', explosion_sheet, 'explosion', frames=8, frame_size=[192, 192],
+        sheet_sidecar=True)
+    add('Effects/explosion_holiday_sheet.png', lambda: explosion_sheet(True), 'explosion_holiday', frames=8,
+        frame_size=[192, 192], sheet_sidecar=True)
     add('Effects/particle_spark.png', particle_spark, 'particle')
     add('Effects/particle_heart.png', particle_heart, 'particle')
     add('Effects/confetti_sheet.png', confetti_sheet, 'confetti', frames=8, frame_size=[48, 48])
+    add('Effects/bomb_blast_sheet.png', bomb_blast_sheet, 'bomb_blast', frames=10, frame_size=[256, 256],
+        sheet_sidecar=True)
     add('Effects/flare.png', flare, 'flare')
 
     for name, (x, y, w, h) in HOLIDAY_PARTS.items():

@@ -37,7 +37,7 @@ CHECK_SAMPLE = [
     'Board/tile_normal.png', 'Board/lock_2_crack_1.png', 'Board/overlay_target.png',
     'Effects/star.png', 'Holiday/holiday_mouth.png',
     'Items/item_1.png', 'Lines/line_03.png', 'UI/button_green.png', 'UI/toggle_knob.png',
-    'Chests/chest_small_open.png', 'Banner/start_icon.png',
+    'Chests/chest_small_open.png', 'Banner/start_icon.png', 'Effects/bomb_blast_sheet.png',
 ]
 
 # AssetManager lists and the other groups the game's asset lists are built from.
@@ -66,12 +66,15 @@ def all_outputs():
 
 def _make_one(args):
     index, out_dir = args
-    path, maker, _meta, border = all_outputs()[index]
+    path, maker, meta, border = all_outputs()[index]
     img = maker()
     full = os.path.join(out_dir, path)
     artlib.save_png(img, full)
     if border is not None:
         artlib.save_sidecar(full, border)
+    if meta.get('sheet_sidecar'):
+        fw, fh = meta['frame_size']
+        artlib.save_sheet_sidecar(full, meta['frames'], fw, fh)
     return path
 
 

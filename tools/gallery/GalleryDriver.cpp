@@ -88,6 +88,7 @@ void Label(std::vector<Finding>& findings, const std::string& size, const std::s
 // `boot` receives the errors logged on the way to the main menu.
 ShotResult TakeShot(const DriverOptions& options, const Shot& shot, std::vector<Finding>& boot) {
     ShotResult result;
+    result.size = options.size.Name();
     result.shot = shot.name;
     result.caption = shot.caption;
     std::vector<Finding> findings;
@@ -97,7 +98,7 @@ ShotResult TakeShot(const DriverOptions& options, const Shot& shot, std::vector<
         so.width = options.size.width;
         so.height = options.size.height;
         so.language = options.language;
-        Session session(so);
+        Session session(std::move(so));
         bool ok = true;
         if (!shot.isAtStart && session.Menu() == nullptr) {
             ok = false;
@@ -173,6 +174,14 @@ GalleryRun RunShots(const DriverOptions& options) {
 std::vector<Finding> GalleryRun::AllFindings() const {
     std::vector<Finding> all = boot;
     for (const auto& r : shots) all.insert(all.end(), r.findings.begin(), r.findings.end());
+    SortAndMerge(all);
+    return all;
+}
+
+std::vector<Finding> GalleryRun::KeyedFindings() const {
+    std::vector<Finding> all = AllFindings();
+    for (const auto& r : shots)
+        if (!r.isReached) all.push_back({r.size, r.shot, "not-reached", "shot", r.why});
     SortAndMerge(all);
     return all;
 }
@@ -298,10 +307,12 @@ bool WritePictures(const GalleryRun& run, const std::string& folder, const std::
     for (const auto& r : results)
         if (r.isReached && r.pixels.width > 0) ok = r.pixels.SavePNG(folder + "/" + r.shot + ".png") && ok;
     std::ofstream out(folder + "/findings.txt");
-    for (const auto& r : results)
-        if (!r.isReached) out << "not reached: " << r.shot << ": " << r.why << "\n";
-    for (const auto& f : run.AllFindings()) out << f.Key() << "\n    " << f.detail << "\n";
-    ok = static_cast<bool>(out) && ok;
+    std::ofstream keys(folder + "/keys.txt");
+    for (const auto& f : run.KeyedFindings()) {
+        out << f.Key() << "\n    " << f.detail << "\n";
+        keys << f.Key() << "\n";
+    }
+    ok = static_cast<bool>(out) && static_cast<bool>(keys) && ok;
     return ContactSheet(results, title).SavePNG(folder + "/contact-sheet.png") && ok;
 }
 

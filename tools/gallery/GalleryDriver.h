@@ -16,6 +16,7 @@
 namespace gallery {
 
 struct ShotResult {
+    std::string size;  // the window size's name
     std::string shot;
     std::string caption;
     bool isReached = false;
@@ -40,6 +41,9 @@ struct GalleryRun {
     std::vector<Finding> boot;
     // Every finding (boot first, then shot by shot), each key once.
     std::vector<Finding> AllFindings() const;
+    // The same with a "not-reached" finding (object "shot") for each shot
+    // that could not be reached: what the list of known findings holds.
+    std::vector<Finding> KeyedFindings() const;
 };
 
 GalleryRun RunShots(const DriverOptions& options);
@@ -48,8 +52,9 @@ GalleryRun RunShots(const DriverOptions& options);
 // messages: the layers of the layout checks.
 std::vector<platform::GameObject*> LayerRootsOfManager();
 
-// One PNG per shot ("<shot>.png"), "contact-sheet.png" and "findings.txt"
-// into `folder` (made when missing). False when a file could not be written.
+// One PNG per shot ("<shot>.png"), "contact-sheet.png", "findings.txt" (keys
+// with details) and "keys.txt" (the lines of the list of known findings) into
+// `folder` (made when missing). False when a file could not be written.
 bool WritePictures(const GalleryRun& run, const std::string& folder, const std::string& title);
 
 // Every shot's pictures side by side, scaled down, with captions.

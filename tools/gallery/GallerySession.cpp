@@ -7,7 +7,11 @@
 #include "content/MyLocalizationManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "platform/Canvas.h"
+#include "platform/CanvasSystem.h"
+#include "platform/InputState.h"
 #include "platform/Log.h"
+#include "platform/RectTransform.h"
 #include "play/GameScene.h"
 #include "screens/FreeGiftPopup.h"
 #include "screens/GameBoot.h"
@@ -63,9 +67,12 @@ Session::Session(SessionOptions options)
 #ifdef QM_RESOURCE_ROOT
     engineOptions.resourceRoot = QM_RESOURCE_ROOT;
 #endif
+    engineOptions.backend = std::move(options_.backend);
     engine_ = std::make_unique<platform::Engine>(std::move(engineOptions));
-    engine_->Headless()->SetScreenSize(options_.width, options_.height);
-    engine_->Headless()->SetWallClock(options_.wallClockMs);
+    if (platform::HeadlessBackend* headless = engine_->Headless()) {
+        headless->SetScreenSize(options_.width, options_.height);
+        headless->SetWallClock(options_.wallClockMs);
+    }
 
     AnalyticsManager::Reset();
     AnalyticsManager::SetService(&analytics_);
@@ -114,10 +121,25 @@ MyUGUIManager& Session::Manager() { return *MyUGUIManager::Instance(); }
 
 void Session::Frames(int n) { engine_->RunFrames(n); }
 
-void Session::Seconds(float seconds) { Frames(FramesOf(seconds)); }
+// Headless: whole frames of the fixed step. A window's frames take what they
+// take, so there the game clock decides.
+void Session::Seconds(float seconds) {
+    if (engine_->Headless() != nullptr) {
+        Frames(FramesOf(seconds));
+        return;
+    }
+    const double end = engine_->GameTime() + seconds;
+    while (engine_->GameTime() < end) engine_->Step();
+}
 
 bool Session::Until(const std::function<bool()>& done, float maxSeconds) {
-    return engine_->RunUntil(done, FramesOf(maxSeconds));
+    if (engine_->Headless() != nullptr) return engine_->RunUntil(done, FramesOf(maxSeconds));
+    const double end = engine_->GameTime() + maxSeconds;
+    while (engine_->GameTime() < end) {
+        if (done()) return true;
+        engine_->Step();
+    }
+    return done();
 }
 
 bool Session::UntilScene(ESceneID id, float maxSeconds) {
@@ -157,7 +179,9 @@ bool Session::Settle(float seconds) {
     return calm;
 }
 
-void Session::Resize(int width, int height) { engine_->Headless()->SetScreenSize(width, height); }
+void Session::Resize(int width, int height) {
+    if (platform::HeadlessBackend* headless = engine_->Headless()) headless->SetScreenSize(width, height);
+}
 
 MainMenuScene* Session::Menu() {
     if (!UntilScene(ESceneID::MainMenuScene)) return nullptr;
@@ -189,6 +213,23 @@ bool Session::StartGame(EGameMode mode) {
     if (!ClickMode(mode)) return false;
     if (!UntilScene(ESceneID::GameScene)) return false;
     return Until([this] { return Game() && Game()->IsStarted(); }, 15.0f);
+}
+
+bool Session::Tap(const platform::GameObject* go) {
+    platform::RectTransform* rt = go ? platform::GetRectTransform(go) : nullptr;
+    platform::Canvas* canvas = go ? go->GetComponentInParent<platform::Canvas>(true) : nullptr;
+    if (rt == nullptr || canvas == nullptr) return false;
+    platform::Vector3 corners[4];
+    rt->GetWorldCorners(corners);
+    const platform::Vector2 a = canvas->RootCanvas()->WorldToScreen(corners[0]);
+    const platform::Vector2 b = canvas->RootCanvas()->WorldToScreen(corners[2]);
+    const platform::Vector2 centre{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+    platform::InputState& input = platform::UISystem::Current().Input();
+    input.PointerDown(centre);
+    Frames(1);
+    input.PointerUp(centre);
+    Frames(1);
+    return true;
 }
 
 bool Session::TapHintedPair() {

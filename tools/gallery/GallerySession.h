@@ -31,6 +31,9 @@
 #include "ui/MyUGUITypes.h"
 
 class GameScene;
+namespace platform {
+class GameObject;
+}
 class MainMenuScene;
 class MyUGUIManager;
 class MyUGUIPopup;
@@ -49,6 +52,9 @@ struct SessionOptions {
     // Runs after the profile exists and before the booter starts (values the
     // caller wants in place at start).
     std::function<void()> prepareProfile;
+    // Another backend (the SDL window) in place of the headless one; the size
+    // and the wall clock above are then the backend's own.
+    std::unique_ptr<platform::Backend> backend;
 };
 
 class Session {
@@ -62,10 +68,11 @@ public:
     platform::Engine& Engine() { return *engine_; }
     MyUGUIManager& Manager();
 
-    // Whole frames of 1/60 s on the headless clock.
+    // Whole frames (of 1/60 s on the headless clock).
     void Frames(int n);
+    // Frames for that much game time.
     void Seconds(float seconds);
-    // Steps frames until `done` answers true; false after `maxSeconds`.
+    // Steps frames until `done` answers true; false after `maxSeconds` of game time.
     bool Until(const std::function<bool()>& done, float maxSeconds);
     // The screen is current and past its show transition.
     bool UntilScene(ESceneID id, float maxSeconds = 15.0f);
@@ -92,6 +99,11 @@ public:
     bool TapHintedPair();
     // Plays hinted pairs until the level ends; false when it does not.
     bool PlayToEnd(int maxPairs = 200);
+
+    // A tap at the centre of the object through the input queue (pointer
+    // down, then up a frame later), as a finger would; false when the object
+    // has no rectangle on a canvas.
+    bool Tap(const platform::GameObject* go);
 
     // Local services, visible to shots that want to steer them.
     platform::LocalAdsService& Ads() { return ads_; }

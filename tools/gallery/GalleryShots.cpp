@@ -7,6 +7,8 @@
 #include "content/MyLocalizationManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyUtilitiesLookup.h"
+#include "board/GamePieceView.h"
 #include "platform/Dropdown.h"
 #include "platform/GameObject.h"
 #include "play/GameItemButton.h"
@@ -272,6 +274,45 @@ void AddGameShots(ShotTable& table) {
         },
         -1.0f, false, {"CanvasOnTop/FlyingMessage"});
 
+    add("game-bomb-explosion", "Time Bomb: the bomb's countdown ran out, the explosion",
+        [](Session& s, std::string& why) {
+            if (!GameShot(s, EGameMode::TimeBomb, 0, why)) return false;
+            GameScene* game = s.Game();
+            GamePieceView* bomb = game->BoardView()->BombPieceView();
+            if (bomb == nullptr) {
+                why = "the board has no bomb tile";
+                return false;
+            }
+            bomb->SetBombRemainingSecond(1.5f);
+            platform::GameObject* explosion = game->BombExplosion();
+            if (!s.Until([explosion] { return explosion && explosion->ActiveInHierarchy(); }, 5.0f)) {
+                why = "the bomb did not explode";
+                return false;
+            }
+            s.Seconds(0.3f);
+            return true;
+        },
+        -1.0f, false, {"Canvas/GameScene/Board/BombExplosion"});
+    add("game-tap-after-resume", "Half a second after Resume a tile takes a tap (it shows selected)",
+        [](Session& s, std::string& why) {
+            if (!InGame(s, EGameMode::Challenge, why) || !Pause(s, why)) return false;
+            PointerEventData click;
+            TopPopupAs<PausePopup>()->_OnClickResume(click);
+            s.Seconds(0.5f);
+            GameScene* game = s.Game();
+            auto pair = game->BoardView()->GetValidPairView();
+            if (!pair || !s.Tap(pair->first->GetGameObject())) {
+                why = "no tile to tap";
+                return false;
+            }
+            if (!s.Until([game] { return game->SelectedPieceView() != nullptr; }, 0.5f)) {
+                why = "a tile tapped half a second after Resume was not selected: taps are ignored after Resume";
+                return false;
+            }
+            return true;
+        },
+        -1.0f);
+
     // ---- popups of a level ----
     add("popup-rule-normal", "How to play, before the first level",
         [](Session& s, std::string& why) {
@@ -391,6 +432,32 @@ void AddGameShots(ShotTable& table) {
             ProfileManager::Instance().SetChallengeLevel(12);
             if (!InGame(s, EGameMode::Endless, why) || !QuitToMenu(s, why)) return false;
             return Popup(s, EPopupID::Dialog2ButtonsPopup, why);
+        });
+    add("menu-tap-after-dialog", "A third of a second after a dialog closed, Settings takes a tap",
+        [](Session& s, std::string& why) {
+            ProfileManager::Instance().SetChallengeLevel(12);
+            if (!InGame(s, EGameMode::Endless, why) || !QuitToMenu(s, why)) return false;
+            if (!Popup(s, EPopupID::Dialog2ButtonsPopup, why)) return false;
+            MyUGUIPopup* dialog = s.Manager().CurrentPopup();
+            s.Settle(0.5f);
+            if (!s.Tap(MyUtilities::FindObject(dialog->GameObject(), "Container/ButtonLeft"))) {
+                why = "the dialog has no left button";
+                return false;
+            }
+            if (!s.Until([dialog] { return !dialog->IsActive(); }, 5.0f)) {
+                why = "a tap on Later did not close the dialog";
+                return false;
+            }
+            s.Seconds(0.3f);
+            if (!s.Tap(MyUtilities::FindObject(s.Menu()->GameObject(), "BotBar/Setting/ButtonSetting"))) {
+                why = "the main menu has no Settings button";
+                return false;
+            }
+            if (!s.UntilPopup(EPopupID::SettingPopup, 1.0f)) {
+                why = "a tap on Settings just after a dialog closed was swallowed";
+                return false;
+            }
+            return true;
         });
     add("dialog-max-level", "One-button dialog: past the last Challenge level",
         [](Session& s, std::string& why) {

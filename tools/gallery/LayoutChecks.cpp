@@ -31,10 +31,36 @@ using platform::Vector2;
 
 std::string Finding::Key() const { return size + "|" + screen + "|" + check + "|" + path; }
 
+namespace {
+
+// Runs of four or more digits (serial numbers in the names of copies) become
+// "#", so that a path keeps its key from run to run.
+std::string MaskSerials(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        std::size_t j = i;
+        while (j < name.size() && name[j] >= '0' && name[j] <= '9') ++j;
+        if (j - i >= 4) {
+            out += '#';
+            i = j;
+        } else if (j > i) {
+            out.append(name, i, j - i);
+            i = j;
+        } else {
+            out += name[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string PathOf(const GameObject* go) {
     std::string path;
-    for (const platform::Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent())
-        path = path.empty() ? t->GetGameObject()->Name() : t->GetGameObject()->Name() + "/" + path;
+    for (const platform::Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
+        const std::string name = MaskSerials(t->GetGameObject()->Name());
+        path = path.empty() ? name : name + "/" + path;
+    }
     return path;
 }
 
@@ -197,6 +223,7 @@ public:
 
     std::vector<Finding> Run() {
         ui_.BuildDrawList();
+        for (const platform::OrderedGraphic& og : ui_.CollectGraphics()) order_[og.graphic] = og.drawOrder;
         CollectDrawn();
         CheckCanvases();
         CheckLayers();
@@ -221,11 +248,16 @@ private:
         findings_.push_back({"", "", check, PathOf(go), std::move(detail)});
     }
 
+    // The screen or popup an object belongs to; a nested canvas that sorts
+    // itself above the rest (an open dropdown list) is a layer of its own.
     const GameObject* LayerOf(const GameObject* go) const {
         const GameObject* last = go;
         for (const platform::Transform* t = go->GetTransform(); t; t = t->Parent()) {
             const GameObject* a = t->GetGameObject();
             if (layerRoots_.count(a) != 0) return a;
+            if (const auto* canvas = a->GetComponent<platform::Canvas>();
+                canvas && canvas->overrideSorting && !canvas->IsRootCanvas())
+                return a;
             last = a;
         }
         // Not inside any screen or popup: its root canvas counts as the layer
@@ -348,11 +380,22 @@ private:
             detail << std::fixed << "drawn " << std::lround(w) << "x" << std::lround(h) << " from a "
                    << std::lround(sprite.rect.width) << "x" << std::lround(sprite.rect.height) << " picture ("
                    << ratio << " times as wide)";
-            Add("squashed-image", d.object, detail.str());
+            const bool isFramed = sprite.border.x > 0 || sprite.border.y > 0 || sprite.border.z > 0 || sprite.border.w > 0;
+            if (isFramed) detail << "; a framed picture: sliced, its corners would keep their shape";
+            Add(isFramed ? "stretched-frame" : "squashed-image", d.object, detail.str());
         }
     }
 
-    // The nearest panel picture above: an ancestor drawn with a sprite,
+    // A panel is drawn with a framed picture (borders for slicing); an icon
+    // with a badge on its corner is not a panel.
+    static bool IsFrame(const platform::Image& image) {
+        const auto& sprite = image.GetSprite();
+        if (!sprite) return false;
+        const platform::Vector4 b = sprite->border;
+        return image.GetType() == platform::Image::Type::Sliced || b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0;
+    }
+
+    // The nearest panel above: an ancestor drawn with a framed picture,
     // larger than the element.
     void CheckOutsidePanel(const GameObject* element, const Rect& rect, bool isMasked) {
         if (isMasked) return;
@@ -360,10 +403,10 @@ private:
             const GameObject* a = t->GetGameObject();
             if (layerRoots_.count(a) != 0) return;
             const auto* image = a->GetComponent<platform::Image>();
-            if (image == nullptr || !image->GetSprite()) continue;
+            if (image == nullptr || !IsFrame(*image)) continue;
             auto it = drawnIndex_.find(image);
             if (it == drawnIndex_.end()) continue;
-            const Rect panel = drawn_[it->second].bounds;
+            const Rect panel = OpaqueBounds(drawn_[it->second]);
             if (Area(panel) < 2.0f * Area(rect)) return;
             const Vector2 centre = rect.center();
             const float out = std::max({panel.x - centre.x, centre.x - panel.xMax(), panel.y - centre.y,
@@ -373,6 +416,34 @@ private:
                     "at " + Describe(rect) + ", its panel " + PathOf(a) + " at " + Describe(panel));
             return;
         }
+    }
+
+    // The box of the pixels a graphic draws at least half opaque (a frame's
+    // picture may have a transparent margin inside its rectangle).
+    Rect OpaqueBounds(const Drawn& d) {
+        if (auto it = opaque_.find(d.graphic); it != opaque_.end()) return it->second;
+        const Rect area = d.visible;
+        const int x0 = static_cast<int>(std::floor(area.x)), y0 = static_cast<int>(std::floor(area.y));
+        const int w = static_cast<int>(std::ceil(area.xMax())) - x0, h = static_cast<int>(std::ceil(area.yMax())) - y0;
+        Rect box = area;
+        if (w > 0 && h > 0) {
+            platform::PixelBuffer pixels{w, h, std::vector<platform::Color32>(static_cast<std::size_t>(w) * h)};
+            platform::SoftwareRenderer::Draw(pixels, *d.command, {static_cast<float>(x0), static_cast<float>(y0)});
+            int bx0 = w, by0 = h, bx1 = -1, by1 = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (pixels.At(x, y).a >= 128) {
+                        bx0 = std::min(bx0, x);
+                        by0 = std::min(by0, y);
+                        bx1 = std::max(bx1, x);
+                        by1 = std::max(by1, y);
+                    }
+            if (bx1 >= 0)
+                box = {static_cast<float>(x0 + bx0), static_cast<float>(y0 + by0), static_cast<float>(bx1 - bx0 + 1),
+                       static_cast<float>(by1 - by0 + 1)};
+        }
+        opaque_[d.graphic] = box;
+        return box;
     }
 
     // ---- texts ----
@@ -396,7 +467,14 @@ private:
         if (d.command->hasClip) {
             const MaskClip masks = MasksAbove(d.object);
             const Rect clip = FromInt(d.command->clip);
-            if (!masks.isScrollOnly && !IsEmpty(Intersect(box, clip)) && Overshoot(box, clip) > settings_.tolerance)
+            // One unbounded line cut only at its sides runs through its mask
+            // (a running message); a line that overflows a fixed label is
+            // found by text-spill.
+            const bool isTicker = text.HorizontalOverflow() == platform::HorizontalWrapMode::Overflow &&
+                                  glyphs.lineCount == 1 && box.y >= clip.y - settings_.tolerance &&
+                                  box.yMax() <= clip.yMax() + settings_.tolerance;
+            if (!masks.isScrollOnly && !isTicker && !IsEmpty(Intersect(box, clip)) &&
+                Overshoot(box, clip) > settings_.tolerance)
                 Add("text-masked", d.object, quoted + ": glyphs " + Describe(box) + " cut by the mask " + Describe(clip));
             shown = Intersect(box, clip);
         }
@@ -508,6 +586,20 @@ private:
         return false;
     }
 
+    // An invisible catcher over the whole window with something shown above
+    // it (an open dropdown list): taps beside what it shows close it.
+    bool IsModalBackdrop(const platform::RaycastResult& hit, const Control& c) const {
+        const GameObject* backdrop = hit.gameObject.Get();
+        if (Area(ScreenRect(backdrop, height_)) < 0.95f * Area(window_)) return false;
+        const auto it = order_.find(hit.graphic);
+        if (it == order_.end()) return false;
+        for (const Drawn& d : drawn_) {
+            auto o = order_.find(d.graphic);
+            if (o != order_.end() && o->second > it->second && !IsSelfOrBelow(d.object, backdrop)) return true;
+        }
+        return false;
+    }
+
     enum class Hit { Self, Other, Nothing, Under };
 
     Hit HitAt(const Control& c, Vector2 point, std::string& other) const {
@@ -515,7 +607,12 @@ private:
         if (hits.empty() || hits.front().gameObject.Get() == nullptr) return Hit::Nothing;
         const GameObject* hit = hits.front().gameObject.Get();
         if (IsSelfOrBelow(hit, c.object)) return Hit::Self;
-        if (LayerOf(hit) != LayerOf(c.object) && IsUnderAnotherLayer(c, point)) return Hit::Under;
+        // The pointer goes through the control to what it stands on.
+        if (IsSelfOrBelow(c.object, hit)) return Hit::Nothing;
+        if (LayerOf(hit) != LayerOf(c.object)) {
+            if (IsUnderAnotherLayer(c, point)) return Hit::Under;
+            if (IsModalBackdrop(hits.front(), c)) return Hit::Under;
+        }
         other = PathOf(hit);
         return Hit::Other;
     }
@@ -575,6 +672,8 @@ private:
     std::vector<Drawn> drawn_;
     std::unordered_map<const platform::Graphic*, std::size_t> drawnIndex_;
     std::unordered_set<const GameObject*> visibleBelow_;
+    std::unordered_map<const platform::Graphic*, int> order_;
+    std::unordered_map<const platform::Graphic*, Rect> opaque_;  // place in the frame's drawing, every graphic
     std::vector<Finding> findings_;
 };
 

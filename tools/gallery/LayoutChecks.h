@@ -6,15 +6,19 @@
 //   untextured-image     a visible image without its picture (a plain square);
 //                        dark translucent shades (dim layers) are meant so
 //   squashed-image       a simple picture drawn at an aspect far from its own
+//   stretched-frame      the same for a picture with borders (a frame or a
+//                        button) that would keep its corners when sliced
 //   image-off-window     a picture smaller than the window, cut by its edge
 //   text-spill           laid-out glyphs reach outside the label's rectangle
 //   text-lines-dropped   a truncating label left out lines that do not fit
-//   text-masked          glyphs cut by a RectMask2D (scroll viewports excepted)
+//   text-masked          glyphs cut by a RectMask2D (scroll viewports and one
+//                        unbounded line cut at its sides, a running message,
+//                        excepted)
 //   text-off-window      glyphs cut by the window's edge
 //   text-covered         much of the glyphs hidden under a later-drawn,
 //                        mostly opaque graphic of the same screen or popup
 //   outside-panel        a control, text or picture whose centre lies outside
-//                        the picture of the panel it is placed in
+//                        the framed picture of the panel it is placed in
 //   control-off-window   an interactive control not wholly inside the window
 //   control-covered      the topmost raycast target at a control's centre
 //                        belongs to another object (it catches the pointer)
@@ -69,7 +73,8 @@ struct CheckSettings {
 std::vector<Finding> CheckLayout(platform::UISystem& ui, const std::vector<platform::GameObject*>& layerRoots,
                                  const CheckSettings& settings = {});
 
-// The path of an object from the root of its hierarchy, names joined by "/".
+// The path of an object from the root of its hierarchy, names joined by "/";
+// runs of four or more digits (serial numbers of copies) read "#".
 std::string PathOf(const platform::GameObject* go);
 
 // Sorts by key and folds findings with the same key into one (details joined).

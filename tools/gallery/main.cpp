@@ -7,11 +7,13 @@
 //
 // Without --size every standard size is taken. With --language the pictures go
 // to <out>/<language>/<size>/. Sizes run in parallel processes with --jobs.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,15 +84,48 @@ bool Parse(int argc, char** argv, Options& o) {
     return true;
 }
 
+// The game's warnings and errors of a run go to <folder>/log.txt (errors are
+// findings too); --verbose keeps them, and the game's other lines, on the
+// terminal.
+class LogToFile {
+public:
+    LogToFile(const std::string& path, bool isVerbose) {
+        platform::Log::SetTerminalLevel(isVerbose ? platform::LogLevel::Info : platform::LogLevel::Warning);
+        if (isVerbose) return;
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return;
+        std::fflush(stderr);
+        saved_ = dup(2);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~LogToFile() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    LogToFile(const LogToFile&) = delete;
+    LogToFile& operator=(const LogToFile&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // Takes every shot at one size and writes its folder; the number of findings.
 int RunSize(const Options& o, const gallery::WindowSize& size) {
-    platform::Log::SetTerminalLevel(o.isVerbose ? platform::LogLevel::Info : platform::LogLevel::Warning);
-    gallery::DriverOptions driver;
-    driver.size = size;
-    driver.language = o.language;
-    driver.only = o.shots;
-    const gallery::GalleryRun run = gallery::RunShots(driver);
     const std::string folder = o.out + (o.language.empty() ? "" : "/" + o.language) + "/" + size.Name();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    gallery::GalleryRun run;
+    {
+        LogToFile log(folder + "/log.txt", o.isVerbose);
+        gallery::DriverOptions driver;
+        driver.size = size;
+        driver.language = o.language;
+        driver.only = o.shots;
+        run = gallery::RunShots(driver);
+    }
     std::string title = "Quillmere at " + size.Name();
     if (!o.language.empty()) title += " in " + o.language;
     if (!gallery::WritePictures(run, folder, title)) return -1;
@@ -129,7 +164,11 @@ int main(int argc, char** argv) {
         while (running >= o.jobs) reap();
         std::fflush(stdout);
         const pid_t pid = fork();
-        if (pid == 0) _exit(RunSize(o, size) < 0 ? 1 : 0);
+        if (pid == 0) {
+            const int rc = RunSize(o, size) < 0 ? 1 : 0;
+            std::fflush(stdout);
+            _exit(rc);
+        }
         if (pid < 0) {
             if (RunSize(o, size) < 0) ++failed;
             continue;

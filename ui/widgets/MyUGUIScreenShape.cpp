@@ -320,3 +320,30 @@ void MyUGUICanvasScalerCopy::Deserialize(const nlohmann::json& f, platform::Temp
     platform::Component::Deserialize(f, ctx);
     ctx.Ref(f, "_canvasScalerTarget", _canvasScalerTarget);
 }
+
+float MyUGUIFitInParent::FittingScale() const {
+    platform::RectTransform* rt = platform::GetRectTransform(this);
+    if (rt == nullptr) return 1.0f;
+    const platform::Rect own = rt->GetRect();
+    const platform::Rect room = rt->ParentRect();
+    if (own.width <= 0.0f || own.height <= 0.0f) return 1.0f;
+    const float k = std::min({1.0f, (room.width - _margin.x - _margin.z) / own.width,
+                              (room.height - _margin.y - _margin.w) / own.height});
+    return std::max(k, 0.05f);
+}
+
+void MyUGUIFitInParent::SetLayout(int axis) {
+    if (axis != 1) return;  // after the widths and heights of the parents are known
+    platform::RectTransform* rt = platform::GetRectTransform(this);
+    if (rt == nullptr) return;
+    const float k = FittingScale();
+    const platform::Vector3 scale = rt->LocalScale();
+    if (std::abs(scale.x - k) > 1e-4f || std::abs(scale.y - k) > 1e-4f) rt->SetLocalScale({k, k, scale.z});
+    const platform::Vector2 centre{(_margin.x - _margin.z) * 0.5f, (_margin.y - _margin.w) * 0.5f};
+    if (rt->AnchoredPosition() != centre) rt->SetAnchoredPosition(centre);
+}
+
+void MyUGUIFitInParent::Deserialize(const nlohmann::json& f, platform::TemplateContext& ctx) {
+    platform::Component::Deserialize(f, ctx);
+    _margin = platform::json::Field(f, "margin", _margin);
+}

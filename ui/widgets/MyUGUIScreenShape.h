@@ -1,6 +1,7 @@
 // Components that adapt a layout to the screen's shape: rows of values chosen
 // by the screen's aspect ratio (anchors, scales, grid settings), by its
-// orientation, and the canvas scaler's reference resolution and match.
+// orientation, the canvas scaler's reference resolution and match, and a
+// frame that shrinks to fit its parent.
 #pragma once
 
 #include <array>
@@ -190,4 +191,24 @@ public:
 protected:
     MyUGUICanvasScalerCopy(const MyUGUICanvasScalerCopy&) = default;
     void Awake() override;
+};
+
+// Keeps its rectangle inside its parent's: in every layout pass the object is
+// placed at the centre of its parent's rectangle less `_margin` (units kept
+// free on the left, bottom, right and top) and scaled down evenly (never up)
+// to fit there. A popup's frame made for a portrait screen so stays whole in
+// a landscape window and clear of a banner below it. The object is expected
+// to be anchored and pivoted at its centre.
+class MyUGUIFitInParent : public platform::Component, public platform::ILayoutController {
+    QM_COMPONENT(MyUGUIFitInParent)
+public:
+    MyUGUIFitInParent() = default;
+    platform::Vector4 _margin{24, 24, 24, 24};
+    // The scale that fits now (1 when the rectangle fits as it is).
+    float FittingScale() const;
+    void SetLayout(int axis) override;
+    void Deserialize(const nlohmann::json& fields, platform::TemplateContext& ctx) override;
+
+protected:
+    MyUGUIFitInParent(const MyUGUIFitInParent&) = default;
 };
