@@ -29,6 +29,28 @@ void AnswerReadiness(std::function<void(AnalyticsDependencyStatus)> onAnswer, An
 
 }  // namespace
 
+void RemoteValues::Fetched(bool isSuccess, std::map<std::string, std::string> values) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _lastFetchSucceeded = isSuccess;
+    if (isSuccess) _fetched = std::move(values);
+}
+
+bool RemoteValues::LastFetchSucceeded() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _lastFetchSucceeded;
+}
+
+void RemoteValues::Activate() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _active = _fetched;
+}
+
+std::string RemoteValues::Get(std::string_view key) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto it = _active.find(std::string(key));
+    return it == _active.end() ? std::string() : it->second;
+}
+
 void LocalAnalyticsService::CheckAndFixDependencies(std::function<void(AnalyticsDependencyStatus)> onAnswer) {
     AnalyticsDependencyStatus status;
     {
@@ -54,35 +76,24 @@ void LocalAnalyticsService::SetUserProperty(std::string_view name, std::string_v
 }
 
 void LocalAnalyticsService::FetchAsync(double cacheAgeSeconds, std::function<void()> onComplete) {
+    bool isSuccess = false;
+    std::map<std::string, std::string> values;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         ++_fetchCount;
         _lastCacheAge = cacheAgeSeconds;
         // A server with nothing scripted has nothing to deliver: the fetch fails, as
         // a missing remote file does on the desktop.
-        _lastFetchSucceeded = _isReachable && !_server.empty();
-        if (_lastFetchSucceeded) _fetched = _server;
+        isSuccess = _isReachable && !_server.empty();
+        if (isSuccess) values = _server;
     }
+    _remote.Fetched(isSuccess, std::move(values));
     if (onComplete) onComplete();
-}
-
-bool LocalAnalyticsService::LastFetchSucceeded() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _lastFetchSucceeded;
 }
 
 void LocalAnalyticsService::ActivateAsync(std::function<void()> onComplete) {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _active = _fetched;
-    }
+    _remote.Activate();
     if (onComplete) onComplete();
-}
-
-std::string LocalAnalyticsService::GetString(std::string_view key) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _active.find(std::string(key));
-    return it == _active.end() ? std::string() : it->second;
 }
 
 std::string LocalAnalyticsService::InstallerPackageName() const {
@@ -270,31 +281,14 @@ void FileAnalyticsService::FetchAsync(double, std::function<void()> onComplete) 
             }
         }
     }
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _lastFetchSucceeded = isRead;
-        if (isRead) _fetched = std::move(values);
-    }
+    _remote.Fetched(isRead, std::move(values));
     if (onComplete) onComplete();
-}
-
-bool FileAnalyticsService::LastFetchSucceeded() const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    return _lastFetchSucceeded;
 }
 
 void FileAnalyticsService::ActivateAsync(std::function<void()> onComplete) {
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _active = _fetched;
-    }
+    _remote.Activate();
     if (onComplete) onComplete();
 }
 
-std::string FileAnalyticsService::GetString(std::string_view key) const {
-    std::lock_guard<std::mutex> lock(_mutex);
-    auto it = _active.find(std::string(key));
-    return it == _active.end() ? std::string() : it->second;
-}
 
 }  // namespace platform

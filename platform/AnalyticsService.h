@@ -51,6 +51,23 @@ public:
     virtual std::string InstallerPackageName() const = 0;
 };
 
+// Remote values as the local services keep them: fetched, then activated,
+// then read by key. Thread-safe.
+class RemoteValues {
+public:
+    // Records a fetch; its values are kept when it succeeded.
+    void Fetched(bool isSuccess, std::map<std::string, std::string> values);
+    bool LastFetchSucceeded() const;
+    void Activate();
+    std::string Get(std::string_view key) const;
+
+private:
+    mutable std::mutex _mutex;
+    bool _lastFetchSucceeded = false;
+    std::map<std::string, std::string> _fetched;
+    std::map<std::string, std::string> _active;
+};
+
 class LocalAnalyticsService final : public AnalyticsService {
 public:
     void CheckAndFixDependencies(std::function<void(AnalyticsDependencyStatus)> onAnswer) override;
@@ -58,9 +75,9 @@ public:
     void LogEvent(std::string_view name) override;
     void SetUserProperty(std::string_view name, std::string_view value) override;
     void FetchAsync(double cacheAgeSeconds, std::function<void()> onComplete) override;
-    bool LastFetchSucceeded() const override;
+    bool LastFetchSucceeded() const override { return _remote.LastFetchSucceeded(); }
     void ActivateAsync(std::function<void()> onComplete) override;
-    std::string GetString(std::string_view key) const override;
+    std::string GetString(std::string_view key) const override { return _remote.Get(key); }
     std::string InstallerPackageName() const override;
 
     // ---- scripting ----
@@ -84,10 +101,8 @@ private:
     mutable std::mutex _mutex;
     AnalyticsDependencyStatus _status = AnalyticsDependencyStatus::Available;
     std::map<std::string, std::string> _server;
-    std::map<std::string, std::string> _fetched;
-    std::map<std::string, std::string> _active;
+    RemoteValues _remote;
     bool _isReachable = true;
-    bool _lastFetchSucceeded = false;
     std::string _installer;
     std::vector<std::string> _events;
     std::vector<std::pair<std::string, std::string>> _properties;
@@ -131,9 +146,9 @@ public:
     void LogEvent(std::string_view name) override;
     void SetUserProperty(std::string_view name, std::string_view value) override;
     void FetchAsync(double cacheAgeSeconds, std::function<void()> onComplete) override;
-    bool LastFetchSucceeded() const override;
+    bool LastFetchSucceeded() const override { return _remote.LastFetchSucceeded(); }
     void ActivateAsync(std::function<void()> onComplete) override;
-    std::string GetString(std::string_view key) const override;
+    std::string GetString(std::string_view key) const override { return _remote.Get(key); }
     // A desktop build is not installed from a store.
     std::string InstallerPackageName() const override { return {}; }
 
@@ -153,9 +168,7 @@ private:
     bool _isCollectionEnabled = false;
     std::size_t _logBytes = 0;
     bool _isLogSizeKnown = false;
-    bool _lastFetchSucceeded = false;
-    std::map<std::string, std::string> _fetched;
-    std::map<std::string, std::string> _active;
+    RemoteValues _remote;
 };
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Log.h"
 #include "platform/ServiceFiles.h"
 
 namespace platform {
@@ -63,40 +62,23 @@ bool LocalCloudKeyValueStore::HasKey(std::string_view key) const { return _value
 FileCloudKeyValueStore::FileCloudKeyValueStore(std::string directory) : _directory(std::move(directory)) { _Load(); }
 
 void FileCloudKeyValueStore::_Load() {
-    bool isDamaged = false;
-    const auto bytes = ServiceFiles::Read(FilePath(), MAX_FILE_BYTES, &isDamaged);
-    if (!bytes && !isDamaged) return;  // never written: an empty cloud
     std::map<std::string, std::int64_t, std::less<>> values;
-    if (bytes) {
-        const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
-        const bool isShaped = doc.is_object() && doc.value("kind", std::string()) == "cloud" && doc.contains("values") &&
-                              doc.at("values").is_object();
-        isDamaged = !isShaped;
-        if (isShaped) {
-            for (const auto& [key, value] : doc.at("values").items()) {
-                if (!value.is_number_integer()) {
-                    isDamaged = true;
-                    break;
-                }
-                values[key] = value.get<std::int64_t>();
-            }
-        }
-    }
-    if (isDamaged) {
-        const std::string aside = ServiceFiles::KeepAside(FilePath());
-        Log::Error("[CloudKeyValueStore] Load(): The cloud copy \"" + FilePath() + "\" is damaged; it was kept as \"" +
-                   aside + "\" and the cloud starts empty.");
-        return;
-    }
-    _values = std::move(values);
+    const bool isRead = ServiceFiles::LoadDocument(FilePath(), "cloud", {"values"}, MAX_FILE_BYTES, "cloud copy",
+                                                   [&values](const nlohmann::json& doc) {
+                                                       for (const auto& [key, value] : doc.at("values").items()) {
+                                                           if (!value.is_number_integer()) return false;
+                                                           values[key] = value.get<std::int64_t>();
+                                                       }
+                                                       return true;
+                                                   });
+    if (isRead) _values = std::move(values);
 }
 
 bool FileCloudKeyValueStore::Flush() {
     if (!_isDirty) return true;
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : _values) values[key] = value;
-    const nlohmann::json doc = {{"kind", "cloud"}, {"values", values}};
-    if (!ServiceFiles::WriteAtomically(FilePath(), doc.dump(1) + "\n")) return false;
+    if (!ServiceFiles::SaveDocument(FilePath(), {{"kind", "cloud"}, {"values", values}})) return false;
     _isDirty = false;
     return true;
 }

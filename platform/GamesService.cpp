@@ -69,42 +69,26 @@ FileGamesService::FileGamesService(std::string directory, std::vector<Achievemen
 }
 
 void FileGamesService::_Load() {
-    bool isDamaged = false;
-    const auto bytes = ServiceFiles::Read(FilePath(), MAX_FILE_BYTES, &isDamaged);
-    if (!bytes && !isDamaged) return;
     std::map<std::string, State> achievements;
     std::map<std::string, std::int64_t> best;
-    if (bytes) {
-        const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
-        isDamaged = !doc.is_object() || doc.value("kind", std::string()) != "games_account" ||
-                    !doc.contains("achievements") || !doc.at("achievements").is_object() ||
-                    !doc.contains("leaderboards") || !doc.at("leaderboards").is_object();
-        if (!isDamaged) {
-            for (const auto& [id, a] : doc.at("achievements").items()) {
-                const bool isShaped = a.is_object() && a.contains("steps") && a.at("steps").is_number_integer() &&
-                                      a.contains("unlocked") && a.at("unlocked").is_boolean();
-                if (!isShaped || a.at("steps").get<std::int64_t>() < 0 ||
-                    a.at("steps").get<std::int64_t>() > std::numeric_limits<int>::max()) {
-                    isDamaged = true;
-                    break;
-                }
-                achievements[id] = State{a.at("steps").get<int>(), a.at("unlocked").get<bool>()};
-            }
-            for (const auto& [id, score] : doc.at("leaderboards").items()) {
-                if (!score.is_number_integer()) {
-                    isDamaged = true;
-                    break;
-                }
-                best[id] = score.get<std::int64_t>();
-            }
+    auto read = [&](const nlohmann::json& doc) {
+        for (const auto& [id, a] : doc.at("achievements").items()) {
+            const bool isShaped = a.is_object() && a.contains("steps") && a.at("steps").is_number_integer() &&
+                                  a.contains("unlocked") && a.at("unlocked").is_boolean();
+            if (!isShaped || a.at("steps").get<std::int64_t>() < 0 ||
+                a.at("steps").get<std::int64_t>() > std::numeric_limits<int>::max())
+                return false;
+            achievements[id] = State{a.at("steps").get<int>(), a.at("unlocked").get<bool>()};
         }
-    }
-    if (isDamaged) {
-        const std::string aside = ServiceFiles::KeepAside(FilePath());
-        Log::Error("[GamesService] Load(): The games account \"" + FilePath() + "\" is damaged; it was kept as \"" +
-                   aside + "\" and the account starts empty.");
+        for (const auto& [id, score] : doc.at("leaderboards").items()) {
+            if (!score.is_number_integer()) return false;
+            best[id] = score.get<std::int64_t>();
+        }
+        return true;
+    };
+    if (!ServiceFiles::LoadDocument(FilePath(), "games_account", {"achievements", "leaderboards"}, MAX_FILE_BYTES,
+                                    "games account", read))
         return;
-    }
     _achievements = std::move(achievements);
     _best = std::move(best);
 }
@@ -116,8 +100,9 @@ bool FileGamesService::Flush() {
         achievements[id] = {{"steps", state.steps}, {"unlocked", state.isUnlocked}};
     nlohmann::json leaderboards = nlohmann::json::object();
     for (const auto& [id, score] : _best) leaderboards[id] = score;
-    const nlohmann::json doc = {{"kind", "games_account"}, {"achievements", achievements}, {"leaderboards", leaderboards}};
-    if (!ServiceFiles::WriteAtomically(FilePath(), doc.dump(1) + "\n")) return false;
+    if (!ServiceFiles::SaveDocument(FilePath(), {{"kind", "games_account"}, {"achievements", achievements},
+                                                 {"leaderboards", leaderboards}}))
+        return false;
     _isDirty = false;
     return true;
 }

@@ -82,4 +82,27 @@ std::string KeepAside(const std::string& path) {
     return path;
 }
 
+bool LoadDocument(const std::string& path, std::string_view kind, const std::vector<std::string>& sections,
+                  std::size_t maxBytes, std::string_view what, const std::function<bool(const nlohmann::json&)>& read) {
+    bool isDamaged = false;
+    const auto bytes = Read(path, maxBytes, &isDamaged);
+    if (!bytes && !isDamaged) return true;
+    if (bytes) {
+        const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
+        bool isShaped = doc.is_object() && doc.value("kind", std::string()) == kind;
+        for (const auto& section : sections)
+            isShaped = isShaped && doc.contains(section) && doc.at(section).is_object();
+        isDamaged = !isShaped || !read(doc);
+    }
+    if (!isDamaged) return true;
+    const std::string aside = KeepAside(path);
+    Log::Error("[ServiceFiles] Load(): The " + std::string(what) + " \"" + path + "\" is damaged; it was kept as \"" +
+               aside + "\" and the " + std::string(what) + " starts empty.");
+    return false;
+}
+
+bool SaveDocument(const std::string& path, const nlohmann::json& document) {
+    return WriteAtomically(path, document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
 }  // namespace platform::ServiceFiles

@@ -5,8 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace platform::ServiceFiles {
 
@@ -25,5 +30,17 @@ bool WriteAtomically(const std::string& path, const std::string& bytes);
 // Moves a damaged file aside as `path` + ".damaged-N" (the first N free) and
 // returns the new name; the file's own name when it could not be moved.
 std::string KeepAside(const std::string& path);
+
+// Reads a service's document: a JSON object whose "kind" is `kind` and whose
+// `sections` are objects, handed to `read`, which returns false when an entry
+// is damaged. No file: nothing is read and the answer is true. A file that is
+// too large, not such a document or refused by `read` is damaged: logged
+// (naming `what`, e.g. "cloud copy"), kept aside, and the answer is false, so
+// the store starts empty.
+bool LoadDocument(const std::string& path, std::string_view kind, const std::vector<std::string>& sections,
+                  std::size_t maxBytes, std::string_view what, const std::function<bool(const nlohmann::json&)>& read);
+
+// Writes `document` (one member a line) with WriteAtomically.
+bool SaveDocument(const std::string& path, const nlohmann::json& document);
 
 }  // namespace platform::ServiceFiles
