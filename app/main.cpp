@@ -5,12 +5,19 @@
 // portrait size that fits the display; otherwise the headless backend runs a
 // fixed number of frames, prints a summary line and exits. Either way the game
 // is stopped at the end (the level in play saved, the preference store flushed).
+//
+// `quillmere --samples` starts on the framework's samples instead (the sample
+// screen, HUD and popup, the toolkit's demos); headless it shows each sample
+// screen and the popup in turn and prints a line for each.
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/sdl/SdlBackend.h"
 #include "screens/GameBoot.h"
+#include "toolkit/samples/MyUGUISamples.h"
+#include "ui/MyUGUIBooter.h"
+#include "ui/MyUGUIManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +25,42 @@
 #include <string>
 
 namespace {
+
+bool isSamples = false;
+
+// The booter shows the samples engine scene instead of the splash screen.
+void Boot(platform::Engine& engine) {
+    GameBoot::Start(engine);
+    if (!isSamples) return;
+    if (auto* booter = engine.FindFirst<MyUGUIBooter>()) {
+        booter->_defaultEngineSceneID = MyUGUISamplesConfig::ENGINE_SCENE;
+        booter->_defaultSceneID = MyUGUISamplesConfig::SAMPLE_SCENE;
+    }
+}
+
+// Headless: each sample screen in turn, then the popup.
+void TourSamples(platform::Engine& engine) {
+    auto shown = [](ESceneID id) {
+        const MyUGUIScene* s = MyUGUIManager::Instance()->CurrentScene();
+        return s != nullptr && s->ID() == id && s->State() == EBaseState::Update;
+    };
+    if (!engine.RunUntil([&] { return MyUGUIManager::Instance() && shown(MyUGUISamplesConfig::SAMPLE_SCENE); }, 600)) {
+        std::printf("the samples did not start\n");
+        return;
+    }
+    MyUGUIManager* manager = MyUGUIManager::Instance();
+    const MyUGUIEngineSceneBase* samples = manager->CurrentEngineSceneBase();
+    for (const auto& scene : samples ? samples->ListScene() : std::vector<std::shared_ptr<MyUGUISceneBase>>{}) {
+        const auto id = static_cast<ESceneID>(scene->ID());
+        manager->ShowScene(id);
+        const bool ok = engine.RunUntil([&] { return shown(id); }, 300);
+        engine.RunFrames(60);
+        std::printf("sample %-28s %s\n", scene->PrefabName().c_str(), ok ? "shown" : "did not show");
+    }
+    const bool popup = manager->ShowPopup(MyUGUISamplesConfig::SAMPLE_POPUP) != nullptr;
+    engine.RunFrames(30);
+    std::printf("sample %-28s %s\n", "SamplePopup", popup ? "shown" : "did not show");
+}
 
 platform::EngineOptions GameOptions() {
     platform::EngineOptions options;
@@ -54,7 +97,7 @@ int RunWindow() {
     engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
     GameBoot::InstallDesktopServices(engine);
     GameBoot::InstallSingletons(engine);
-    GameBoot::Start(engine);
+    Boot(engine);
     while (!engine.GetBackend().QuitRequested()) engine.Step();
     GameBoot::Stop(engine);
     GameBoot::UninstallDesktopServices();
@@ -67,9 +110,10 @@ int RunHeadless() {
     engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
     GameBoot::InstallDesktopServices(engine);
     GameBoot::InstallSingletons(engine);
-    GameBoot::Start(engine);
+    Boot(engine);
     constexpr int kFrames = 300;
-    engine.RunFrames(kFrames);
+    if (isSamples) TourSamples(engine);
+    else engine.RunFrames(kFrames);
     GameBoot::Stop(engine);
     GameBoot::UninstallDesktopServices();
     std::printf("Quillmere %s (%d): ran %lld headless frames, %.2f s of game time, screen %s\n",
@@ -80,7 +124,15 @@ int RunHeadless() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--samples") {
+            isSamples = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--samples]\n", argv[0]);
+            return 2;
+        }
+    }
     GameBoot::RegisterTypes();
     GameBoot::RegisterGameScreen();
     if (platform::SdlBackend::DisplayAvailable()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "board/GameEffectViews.h"
 #include "board/GameRocketView.h"
@@ -330,16 +331,11 @@ void GameBoardView::_SyncViewsFromModel() {
     }
 }
 
+// The model is the truth: its grid is rebuilt from its tiles and every view
+// takes its cell and id (and so its picture and lock look) from it.
 void GameBoardView::RefreshAllPieceViews() {
-    // A tile whose crack animation lowered its lock passes the change on.
-    auto pieces = _model.Pieces();
-    for (std::size_t slot = 0; slot < pieces.size() && slot < _pieceViews.size(); ++slot) {
-        GamePieceView* view = _pieceViews[slot].Get();
-        if (view == nullptr || !pieces[slot].IsTile()) continue;
-        for (int lock = pieces[slot].Lock(); lock > view->Lock(); --lock) _model.UnlockPiece(static_cast<int>(slot));
-    }
     _model.RefreshAllPieceViews();
-    pieces = _model.Pieces();
+    auto pieces = _model.Pieces();
     for (std::size_t slot = 0; slot < pieces.size() && slot < _pieceViews.size(); ++slot) {
         GamePieceView* view = _pieceViews[slot].Get();
         if (view == nullptr) continue;
@@ -401,6 +397,27 @@ void GameBoardView::RemovePieceView(GamePieceView* pieceView) {
         bomb->SetIsBomb(true);
         bomb->SetIsCountdown(true);
     }
+}
+
+void GameBoardView::UnlockPieceViews(GamePieceView* pieceView1, GamePieceView* pieceView2, Callback onComplete) {
+    for (GamePieceView* view : {pieceView1, pieceView2}) _model.UnlockPiece(_SlotOf(view));
+    auto numCracked = std::make_shared<int>(0);
+    platform::Handle<GameBoardView> self(this);
+    auto cracked = [self, numCracked, onComplete = std::move(onComplete)] {
+        if (++*numCracked < 2) return;
+        if (auto* board = self.Get()) board->RefreshAllPieceViews();
+        if (onComplete) onComplete();
+    };
+    pieceView1->Unlock(UNLOCK_TIME, cracked);
+    pieceView2->Unlock(UNLOCK_TIME, cracked);
+}
+
+int GameBoardView::NumFlyingStar() const {
+    int n = 0;
+    if (platform::Transform* parent = _transformStarParent.Get())
+        for (platform::Transform* child : parent->Children())
+            if (auto* star = child->GetGameObject()->GetComponent<GameStarView>(); star && star->IsFlying()) ++n;
+    return n;
 }
 
 void GameBoardView::ChangeBombPieceView() {

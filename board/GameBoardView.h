@@ -21,6 +21,7 @@
 #include "foundation/MyPoint.h"
 #include "platform/Component.h"
 #include "platform/Template.h"
+#include "platform/Tween.h"
 #include "platform/EventSystem.h"
 #include "platform/Random.h"
 #include "platform/RectTransform.h"
@@ -122,6 +123,11 @@ public:
 
     // ---- removal, locks, bomb, rockets ----
     void RemovePieceView(GamePieceView* pieceView);
+    // A locked pair loses one lock level each: the model at once, the views by
+    // their crack animation (UNLOCK_TIME); then the views are refreshed from
+    // the model and onComplete runs.
+    static constexpr float UNLOCK_TIME = 0.4f;
+    void UnlockPieceViews(GamePieceView* pieceView1, GamePieceView* pieceView2, Callback onComplete);
     void ChangeBombPieceView();
     bool IsHasAim() const;
     void SetAim(bool isAim);
@@ -137,6 +143,8 @@ public:
     void ShowStars(bool isDouble, std::vector<MyPoint>& connectPoints, float firstDelayTime, platform::Vector3 toPos,
                    Callback onStarEndComplete, Callback onEndComplete);
     void PlayShuffleEffect(Callback onComplete);
+    // Stars of ShowStars still on their way to the counter.
+    int NumFlyingStar() const;
     void Shake();
     void SetDark(bool isDark);
     void PlaySuggestPieceEffect();
@@ -162,6 +170,21 @@ private:
     platform::Vector3 _StarStartInWindow(platform::Vector3 local, float size) const;
     void _PlaySound(const char* path);
     void _PlayIntroSound(const char* path);
+    // The intro's sound callback for a sequence (paced by _PlayIntroSound).
+    Callback _IntroSound(const char* path);
+    // One tile's way in, shared by the enter and split intros (see the .cpp).
+    struct IntroEntry {
+        platform::Vector3 start;
+        platform::Vector3 over;
+        float delay = 0;
+        float move = 0;
+        bool isGrowing = false;
+    };
+    std::shared_ptr<platform::Sequence> _PlayIntroEntry(GamePieceView* view, int row, int col, const IntroEntry& entry);
+    // visit(view, row, col) for the view of every cell, rows from the top down
+    // or from row 0 up, each row from column 0; the view is made active and refreshed.
+    template <class Visit>
+    void _VisitIntroViews(bool isTopDown, Visit visit);
     float _IntroEnter(float wb, float hb, float k, float t);
     float _IntroSweep(float wb, float hb, float k, float t);
     float _IntroPopIn();

@@ -48,6 +48,66 @@ bool IsEnterByWidth(int rule) {
     }
 }
 
+// How the tile of a cell enters in the intro of an enter rule (the table of
+// the rules 11 to 112): from which side and after which delay; d is the
+// rule's move time, bl and tr the ends of the board's halves.
+Entry EnterEntryOf(int rule, int row, int col, int numRow, int numCol, const MyPoint& bl, const MyPoint& tr, float d) {
+    Entry e;
+    bool left = col <= bl.Col, right = col >= tr.Col, lower = row <= bl.Row, upper = row >= tr.Row;
+    switch (rule) {
+        case 11: e = {EEntry::FromRight, col * STEP}; break;
+        case 12: e = {EEntry::FromLeft, (numCol - 1 - col) * STEP}; break;
+        case 21: e = {EEntry::FromBelow, (numRow - 1 - row) * STEP}; break;
+        case 22: e = {EEntry::FromAbove, row * STEP}; break;
+        case 41:
+            if (left) e = {EEntry::FromLeft, (bl.Col - col) * STEP};
+            else if (right) e = {EEntry::FromRight, (col - tr.Col) * STEP};
+            break;
+        case 42:
+            if (lower) e = {EEntry::FromBelow, (bl.Row - row) * STEP};
+            else if (upper) e = {EEntry::FromAbove, (row - tr.Row) * STEP};
+            break;
+        case 51:
+            if (upper) e = {EEntry::FromRight, col * STEP};
+            else if (lower) e = {EEntry::FromLeft, (numCol - 1 - col) * STEP};
+            break;
+        case 52:
+            if (upper) e = {EEntry::FromLeft, (numCol - 1 - col) * STEP};
+            else if (lower) e = {EEntry::FromRight, col * STEP};
+            break;
+        case 61:
+            if (left) e = {EEntry::FromBelow, (numRow - 1 - row) * STEP};
+            else if (right) e = {EEntry::FromAbove, row * STEP};
+            break;
+        case 62:
+            if (left) e = {EEntry::FromAbove, row * STEP};
+            else if (right) e = {EEntry::FromBelow, (numRow - 1 - row) * STEP};
+            break;
+        case 81:
+            e = row < numRow - 1 ? Entry{EEntry::FromAbove, row * STEP}
+                                 : Entry{EEntry::FromBelow, d + (numRow - 2) * STEP, true};
+            break;
+        case 82:
+            e = row > 0 ? Entry{EEntry::FromBelow, (numRow - 1 - row) * STEP}
+                        : Entry{EEntry::FromAbove, d + (numRow - 2) * STEP, true};
+            break;
+        case 91:
+            e = col < numCol - 1 ? Entry{EEntry::FromRight, col * STEP}
+                                 : Entry{EEntry::FromLeft, d + (numCol - 2) * STEP, true};
+            break;
+        case 92:
+            e = col > 0 ? Entry{EEntry::FromLeft, (numCol - 1 - col) * STEP}
+                        : Entry{EEntry::FromRight, d + (numCol - 2) * STEP, true};
+            break;
+        case 101: e = {row % 2 == 0 ? EEntry::FromRight : EEntry::FromLeft, STEP}; break;
+        case 102: e = {row % 2 == 0 ? EEntry::FromLeft : EEntry::FromRight, STEP}; break;
+        case 111: e = {col % 2 == 0 ? EEntry::FromBelow : EEntry::FromAbove, STEP}; break;
+        case 112: e = {col % 2 == 0 ? EEntry::FromAbove : EEntry::FromBelow, STEP}; break;
+        default: break;
+    }
+    return e;
+}
+
 }  // namespace
 
 float GameBoardView::Show(Callback onComplete) {
@@ -87,8 +147,52 @@ float GameBoardView::Show(Callback onComplete) {
     return g;
 }
 
-float GameBoardView::_IntroPopIn() {
+// ---- what the rule intros share --------------------------------------------------------
+
+GameBoardView::Callback GameBoardView::_IntroSound(const char* path) {
     platform::Handle<GameBoardView> self(this);
+    return [self, path] {
+        if (auto* board = self.Get()) board->_PlayIntroSound(path);
+    };
+}
+
+template <class Visit>
+void GameBoardView::_VisitIntroViews(bool isTopDown, Visit visit) {
+    const int numRow = NumRow();
+    for (int i = 0; i < numRow; ++i) {
+        const int row = isTopDown ? numRow - 1 - i : i;
+        for (int col = 0; col < NumCol(); ++col) {
+            GamePieceView* view = PieceViewAt(row, col);
+            if (view == nullptr) continue;
+            view->GetGameObject()->SetActive(true);
+            view->Refresh();
+            visit(view, row, col);
+        }
+    }
+}
+
+// A tile's way in for the enter and split intros: it starts at `start` (grown
+// from nothing when isGrowing), waits its delay, plays the whoosh when it lies
+// in row 0 or column 0, moves to `over` in `move` seconds (growing meanwhile)
+// and settles on its cell in 0.1 s, snapping to whole units.
+platform::SequencePtr GameBoardView::_PlayIntroEntry(GamePieceView* view, int row, int col, const IntroEntry& entry) {
+    platform::Transform* trf = view->GetTransform();
+    const Vector2 c = GetPosition(row, col);
+    trf->SetLocalPosition(entry.start);
+    trf->SetLocalScale(entry.isGrowing ? Vector3{0, 0, 1} : Vector3{1, 1, 1});
+    auto seq = platform::Tweens::NewSequence();
+    if (entry.delay > 0) seq->AppendInterval(entry.delay);
+    if (row == 0 || col == 0) seq->AppendCallback(_IntroSound(DataManager::SFX_WHOOSH));
+    seq->Append(platform::Tweens::LocalMove(trf, entry.over, entry.move));
+    if (entry.isGrowing) seq->Join(platform::Tweens::Scale(trf, Vector3{1, 1, 1}, entry.move));
+    seq->Append(platform::Tweens::LocalMove(trf, Vector3{c.x, c.y, 0}, 0.1f, true));
+    seq->SetTarget(trf);
+    return seq;
+}
+
+// ---- the rule intros --------------------------------------------------------------------------
+
+float GameBoardView::_IntroPopIn() {
     for (auto& handle : _pieceViews) {
         GamePieceView* view = handle.Get();
         if (view == nullptr || view->Id() == 0) continue;
@@ -103,9 +207,7 @@ float GameBoardView::_IntroPopIn() {
         tr->SetLocalScale(Vector3{0, 0, 1});
         auto seq = platform::Tweens::NewSequence();
         seq->AppendInterval(_random->Range(0.0f, 0.4f));
-        seq->AppendCallback([self] {
-            if (auto* board = self.Get()) board->_PlayIntroSound(DataManager::SFX_APPEAR);
-        });
+        seq->AppendCallback(_IntroSound(DataManager::SFX_APPEAR));
         seq->Append(platform::Tweens::Scale(tr, Vector3{1, 1, 1}, _random->Range(0.3f, 0.4f)));
         seq->SetTarget(tr);
     }
@@ -119,100 +221,25 @@ float GameBoardView::_IntroEnter(float wb, float hb, float k, float t) {
     float d = IsEnterByWidth(rule) ? t : k;
     const MyPoint& bl = _model.EndBotLeftPoint();
     const MyPoint& tr = _model.StartTopRightPoint();
-    auto entryOf = [&](int row, int col) {
-        Entry e;
-        bool left = col <= bl.Col, right = col >= tr.Col, lower = row <= bl.Row, upper = row >= tr.Row;
-        switch (rule) {
-            case 11: e = {EEntry::FromRight, col * STEP}; break;
-            case 12: e = {EEntry::FromLeft, (numCol - 1 - col) * STEP}; break;
-            case 21: e = {EEntry::FromBelow, (numRow - 1 - row) * STEP}; break;
-            case 22: e = {EEntry::FromAbove, row * STEP}; break;
-            case 41:
-                if (left) e = {EEntry::FromLeft, (bl.Col - col) * STEP};
-                else if (right) e = {EEntry::FromRight, (col - tr.Col) * STEP};
-                break;
-            case 42:
-                if (lower) e = {EEntry::FromBelow, (bl.Row - row) * STEP};
-                else if (upper) e = {EEntry::FromAbove, (row - tr.Row) * STEP};
-                break;
-            case 51:
-                if (upper) e = {EEntry::FromRight, col * STEP};
-                else if (lower) e = {EEntry::FromLeft, (numCol - 1 - col) * STEP};
-                break;
-            case 52:
-                if (upper) e = {EEntry::FromLeft, (numCol - 1 - col) * STEP};
-                else if (lower) e = {EEntry::FromRight, col * STEP};
-                break;
-            case 61:
-                if (left) e = {EEntry::FromBelow, (numRow - 1 - row) * STEP};
-                else if (right) e = {EEntry::FromAbove, row * STEP};
-                break;
-            case 62:
-                if (left) e = {EEntry::FromAbove, row * STEP};
-                else if (right) e = {EEntry::FromBelow, (numRow - 1 - row) * STEP};
-                break;
-            case 81:
-                e = row < numRow - 1 ? Entry{EEntry::FromAbove, row * STEP}
-                                     : Entry{EEntry::FromBelow, d + (numRow - 2) * STEP, true};
-                break;
-            case 82:
-                e = row > 0 ? Entry{EEntry::FromBelow, (numRow - 1 - row) * STEP}
-                            : Entry{EEntry::FromAbove, d + (numRow - 2) * STEP, true};
-                break;
-            case 91:
-                e = col < numCol - 1 ? Entry{EEntry::FromRight, col * STEP}
-                                     : Entry{EEntry::FromLeft, d + (numCol - 2) * STEP, true};
-                break;
-            case 92:
-                e = col > 0 ? Entry{EEntry::FromLeft, (numCol - 1 - col) * STEP}
-                            : Entry{EEntry::FromRight, d + (numCol - 2) * STEP, true};
-                break;
-            case 101: e = {row % 2 == 0 ? EEntry::FromRight : EEntry::FromLeft, STEP}; break;
-            case 102: e = {row % 2 == 0 ? EEntry::FromLeft : EEntry::FromRight, STEP}; break;
-            case 111: e = {col % 2 == 0 ? EEntry::FromBelow : EEntry::FromAbove, STEP}; break;
-            case 112: e = {col % 2 == 0 ? EEntry::FromAbove : EEntry::FromBelow, STEP}; break;
-            default: break;
+    _VisitIntroViews(true, [&](GamePieceView* view, int row, int col) {
+        const Vector2 cell = GetPosition(row, col);
+        const Entry e = EnterEntryOf(rule, row, col, numRow, numCol, bl, tr, d);
+        IntroEntry entry{Vector3{cell.x, cell.y, 0}, Vector3{cell.x, cell.y, 0}, e.Delay, d};
+        switch (e.From) {
+            case EEntry::FromRight: entry.start.x += wb; entry.over.x -= 5; break;
+            case EEntry::FromLeft: entry.start.x -= wb; entry.over.x += 5; break;
+            case EEntry::FromBelow: entry.start.y -= hb; entry.over.y += 5; break;
+            case EEntry::FromAbove: entry.start.y += hb; entry.over.y -= 5; break;
+            case EEntry::InPlace: break;
         }
-        return e;
-    };
-    platform::Handle<GameBoardView> self(this);
-    for (int row = numRow - 1; row >= 0; --row) {
-        for (int col = 0; col < numCol; ++col) {
-            GamePieceView* view = PieceViewAt(row, col);
-            if (view == nullptr) continue;
-            view->GetGameObject()->SetActive(true);
-            view->Refresh();
-            platform::Transform* trf = view->GetTransform();
-            trf->SetLocalScale(Vector3{1, 1, 1});
-            Vector2 cell = GetPosition(row, col);
-            Entry e = entryOf(row, col);
-            Vector3 start{cell.x, cell.y, 0};
-            Vector3 over{cell.x, cell.y, 0};
-            switch (e.From) {
-                case EEntry::FromRight: start.x += wb; over.x -= 5; break;
-                case EEntry::FromLeft: start.x -= wb; over.x += 5; break;
-                case EEntry::FromBelow: start.y -= hb; over.y += 5; break;
-                case EEntry::FromAbove: start.y += hb; over.y -= 5; break;
-                case EEntry::InPlace: break;
-            }
-            trf->SetLocalPosition(start);
-            if (e.IsFront) trf->SetAsLastSibling();
-            auto seq = platform::Tweens::NewSequence();
-            if (e.Delay > 0) seq->AppendInterval(e.Delay);
-            if (row == 0 || col == 0) {
-                seq->AppendCallback([self] {
-                    if (auto* board = self.Get()) board->_PlayIntroSound(DataManager::SFX_WHOOSH);
-                });
-            }
-            seq->Append(platform::Tweens::LocalMove(trf, over, d));
-            seq->Append(platform::Tweens::LocalMove(trf, Vector3{cell.x, cell.y, 0}, 0.1f, true));
-            if (e.IsFront && (rule == 81 || rule == 92)) {
-                int index = rule == 81 ? col : numCol * (numRow - 1 - row);
-                seq->AppendCallback([trf, index] { trf->SetSiblingIndex(static_cast<std::size_t>(index)); });
-            }
-            seq->SetTarget(trf);
+        platform::Transform* trf = view->GetTransform();
+        if (e.IsFront) trf->SetAsLastSibling();
+        auto seq = _PlayIntroEntry(view, row, col, entry);
+        if (e.IsFront && (rule == 81 || rule == 92)) {
+            const int index = rule == 81 ? col : numCol * (numRow - 1 - row);
+            seq->AppendCallback([trf, index] { trf->SetSiblingIndex(static_cast<std::size_t>(index)); });
         }
-    }
+    });
     switch (rule) {
         case 41: return d + static_cast<float>(numCol / 2) * STEP + 0.1f;
         case 42: return d + static_cast<float>(numRow / 2) * STEP + 0.1f;
@@ -282,15 +309,8 @@ float GameBoardView::_IntroSweep(float wb, float hb, float k, float t) {
         sounds = {0, t2 + 0.175f, t2 + 0.8f * k + 0.35f, 2 * t2 + 0.8f * k + 0.525f};
         g = k + 2 * t2 + 0.8f * k + 0.525f;
     }
-    platform::Handle<GameBoardView> self(this);
-    for (float at : sounds) {
-        MyCoroutiner::ExecuteAfterDelayTime(
-            at,
-            [self] {
-                if (auto* board = self.Get()) board->_PlayIntroSound(DataManager::SFX_WHOOSH);
-            },
-            platform::Handle<platform::Object>(this));
-    }
+    for (float at : sounds)
+        MyCoroutiner::ExecuteAfterDelayTime(at, _IntroSound(DataManager::SFX_WHOOSH), platform::Handle<platform::Object>(this));
     return g;
 }
 
@@ -305,89 +325,53 @@ float GameBoardView::_IntroSplit(float wb, float t) {
     const MyPoint& tr = _model.StartTopRightPoint();
     bool isOddRow = numRow % 2 != 0;
     bool isOddCol = numCol % 2 != 0;
-    platform::Handle<GameBoardView> self(this);
-    for (int row = 0; row < numRow; ++row) {
-        for (int col = 0; col < numCol; ++col) {
-            GamePieceView* view = PieceViewAt(row, col);
-            if (view == nullptr) continue;
-            view->GetGameObject()->SetActive(true);
-            view->Refresh();
-            platform::Transform* trf = view->GetTransform();
-            Vector2 c = GetPosition(row, col);
-            Vector3 cell{c.x, c.y, 0};
-            bool isMiddleRow = isOddRow && row == numRow / 2;
-            bool isMiddleCol = isOddCol && col == numCol / 2;
-            bool isLeft = col <= bl.Col;
-            bool isLower = row <= bl.Row;
-            Vector3 start = cell;
-            Vector3 over = cell;
-            float delay = 0;
-            float move = 0;
-            bool isGrowing = false;
-            bool isStanding = false;
-            if (rule == 32) {
-                if (isMiddleRow) {
-                    isStanding = true;
-                } else if (!isLower) {
-                    start.y = GetPosition(tr.Row, col).y - h;
-                    over.y += 5;
-                    delay = (numRow - 1 - row) * STEP;
-                } else {
-                    start.y = GetPosition(bl.Row, col).y + h;
-                    over.y -= 5;
-                    delay = row * STEP;
-                }
-                move = hh;
-                isGrowing = !isStanding;
+    // The middle column (and, for 71 and 72, the middle row) stands at its cell.
+    auto stand = [](GamePieceView* view, const Vector3& cell) {
+        view->GetTransform()->SetLocalPosition(cell);
+        view->GetTransform()->SetLocalScale(Vector3{1, 1, 1});
+    };
+    _VisitIntroViews(false, [&](GamePieceView* view, int row, int col) {
+        const Vector2 c = GetPosition(row, col);
+        const Vector3 cell{c.x, c.y, 0};
+        const bool isMiddleRow = isOddRow && row == numRow / 2;
+        const bool isMiddleCol = isOddCol && col == numCol / 2;
+        const bool isLeft = col <= bl.Col;
+        const bool isLower = row <= bl.Row;
+        IntroEntry entry{cell, cell};
+        if (rule == 32) {
+            if (isMiddleRow) return stand(view, cell);
+            if (!isLower) {
+                entry.start.y = GetPosition(tr.Row, col).y - h;
+                entry.over.y += 5;
+                entry.delay = (numRow - 1 - row) * STEP;
             } else {
-                bool isSplitRow = rule == 31 || (rule == 71 && (!isLower || isMiddleRow)) ||
-                                  (rule == 72 && (isLower || isMiddleRow));
-                if (isMiddleCol || ((rule == 71 || rule == 72) && isMiddleRow)) {
-                    isStanding = true;
-                } else if (isSplitRow) {
-                    if (isLeft) {
-                        start.x = GetPosition(row, bl.Col).x + h;
-                        over.x -= 5;
-                        delay = col * STEP;
-                    } else {
-                        start.x = GetPosition(row, tr.Col).x - h;
-                        over.x += 5;
-                        delay = (numCol - 1 - col) * STEP;
-                    }
-                    move = splitTime;
-                    isGrowing = true;
-                } else {
-                    if (isLeft) {
-                        start.x -= wb;
-                        over.x += 5;
-                        delay = (bl.Col - col) * STEP;
-                    } else {
-                        start.x += wb;
-                        over.x -= 5;
-                        delay = (col - tr.Col) * STEP;
-                    }
-                    move = hh;
-                }
+                entry.start.y = GetPosition(bl.Row, col).y + h;
+                entry.over.y -= 5;
+                entry.delay = row * STEP;
             }
-            trf->SetLocalPosition(start);
-            if (isStanding) {
-                trf->SetLocalScale(Vector3{1, 1, 1});
-                continue;
+            entry.move = hh;
+            entry.isGrowing = true;
+        } else {
+            const bool isSplitRow = rule == 31 || (rule == 71 && (!isLower || isMiddleRow)) ||
+                                    (rule == 72 && (isLower || isMiddleRow));
+            if (isMiddleCol || ((rule == 71 || rule == 72) && isMiddleRow)) return stand(view, cell);
+            if (isSplitRow) {
+                // From the board's vertical centre line outwards, growing.
+                entry.start.x = isLeft ? GetPosition(row, bl.Col).x + h : GetPosition(row, tr.Col).x - h;
+                entry.over.x += isLeft ? -5 : 5;
+                entry.delay = (isLeft ? col : numCol - 1 - col) * STEP;
+                entry.move = splitTime;
+                entry.isGrowing = true;
+            } else {
+                // Merging: from beyond the board's sides inwards.
+                entry.start.x += isLeft ? -wb : wb;
+                entry.over.x += isLeft ? 5 : -5;
+                entry.delay = (isLeft ? bl.Col - col : col - tr.Col) * STEP;
+                entry.move = hh;
             }
-            if (isGrowing) trf->SetLocalScale(Vector3{0, 0, 1});
-            auto seq = platform::Tweens::NewSequence();
-            if (delay > 0) seq->AppendInterval(delay);
-            if (row == 0 || col == 0) {
-                seq->AppendCallback([self] {
-                    if (auto* board = self.Get()) board->_PlayIntroSound(DataManager::SFX_WHOOSH);
-                });
-            }
-            seq->Append(platform::Tweens::LocalMove(trf, over, move));
-            if (isGrowing) seq->Join(platform::Tweens::Scale(trf, Vector3{1, 1, 1}, move));
-            seq->Append(platform::Tweens::LocalMove(trf, cell, 0.1f, true));
-            seq->SetTarget(trf);
         }
-    }
+        _PlayIntroEntry(view, row, col, entry);
+    });
     if (rule == 32) return hh + static_cast<float>(numRow / 2) * STEP + 0.1f;
     return hh + static_cast<float>(numCol / 2) * STEP + 0.1f;
 }
@@ -418,72 +402,64 @@ float GameBoardView::_IntroMirror() {
             if (auto* t = handle.Get()) t->SetSiblingIndex(index);
         }
     };
-    platform::Handle<GameBoardView> self(this);
-    auto appear = [self] {
-        if (auto* board = self.Get()) board->_PlayIntroSound(DataManager::SFX_APPEAR);
-    };
+    const Callback appear = _IntroSound(DataManager::SFX_APPEAR);
     bool isSounds = rule == 121 || rule == 122;
     int sounds = 0;
     std::vector<GamePieceView*> visited;
     std::vector<GamePieceView*> backBlocks;
-    for (int row = 0; row < numRow; ++row) {
-        for (int col = 0; col < numCol; ++col) {
-            GamePieceView* view = PieceViewAt(row, col);
-            if (view == nullptr || view->Id() == 0) continue;
-            view->GetGameObject()->SetActive(true);
-            view->Refresh();
-            if (isSounds && sounds < 4) {
-                MyCoroutiner::ExecuteAfterDelayTime(0.05f * static_cast<float>(sounds), appear,
-                                                    platform::Handle<platform::Object>(this));
-                ++sounds;
+    _VisitIntroViews(false, [&](GamePieceView* view, int row, int col) {
+        if (view->Id() == 0) return;
+        if (isSounds && sounds < 4) {
+            MyCoroutiner::ExecuteAfterDelayTime(0.05f * static_cast<float>(sounds), appear,
+                                                platform::Handle<platform::Object>(this));
+            ++sounds;
+        }
+        platform::Transform* trf = view->GetTransform();
+        Vector2 c = GetPosition(row, col);
+        Vector3 cell{c.x, c.y, 0};
+        int mirrorRow = isColumn ? numRow - 1 - row : row;
+        int mirrorCol = isColumn ? col : numCol - 1 - col;
+        bool isMirrored = rule == 121 || rule == 122 || (rule == 141 && col <= bl.Col) ||
+                          (rule == 142 && col >= tr.Col) || (rule == 151 && row >= tr.Row) ||
+                          (rule == 152 && row <= bl.Row);
+        bool isBlock = view->Id() == GamePieceView::BLOCK_PIECE;
+        trf->SetLocalPosition(cell);
+        if (isBlock) {
+            trf->SetLocalScale(Vector3{1, 1, 1});
+            if (!isColumn && isMirrored) {
+                backBlocks.push_back(view);
+                return;
             }
-            platform::Transform* trf = view->GetTransform();
-            Vector2 c = GetPosition(row, col);
-            Vector3 cell{c.x, c.y, 0};
-            int mirrorRow = isColumn ? numRow - 1 - row : row;
-            int mirrorCol = isColumn ? col : numCol - 1 - col;
-            bool isMirrored = rule == 121 || rule == 122 || (rule == 141 && col <= bl.Col) ||
-                              (rule == 142 && col >= tr.Col) || (rule == 151 && row >= tr.Row) ||
-                              (rule == 152 && row <= bl.Row);
-            bool isBlock = view->Id() == GamePieceView::BLOCK_PIECE;
-            trf->SetLocalPosition(cell);
-            if (isBlock) {
-                trf->SetLocalScale(Vector3{1, 1, 1});
-                if (!isColumn && isMirrored) {
-                    backBlocks.push_back(view);
-                    continue;
-                }
-                if (!isColumn) continue;  // blocks outside the mirrored rows keep their place
-                view->CalculateSiblingValue();
-                visited.push_back(view);
-                continue;
-            }
-            trf->SetLocalScale(Vector3{0, 0, 1});
-            auto seq = platform::Tweens::NewSequence();
-            if (isMirrored) {
-                GamePieceView* mirror = PieceViewAt(mirrorRow, mirrorCol);
-                bool isMirrorBlock = mirror != nullptr && mirror->Id() == GamePieceView::BLOCK_PIECE;
-                float w = _random->Range(0.0f, 0.2f);
-                float g = _random->Range(0.3f, 0.4f);
-                seq->AppendInterval(w);
-                seq->Append(platform::Tweens::Scale(trf, Vector3{1, 1, 1}, g));
-                if (!isMirrorBlock) {
-                    Vector2 m = GetPosition(mirrorRow, mirrorCol);
-                    trf->SetLocalPosition(Vector3{m.x, m.y, 0});
-                    seq->AppendInterval(std::max(hold - w - g, 0.0f));
-                    seq->Append(platform::Tweens::LocalMove(trf, cell, moveTime));
-                    seq->OnComplete(restore);
-                }
-            } else {
-                seq->AppendInterval(_random->Range(0.0f, 0.3f));
-                seq->AppendCallback(appear);
-                seq->Append(platform::Tweens::Scale(trf, Vector3{1, 1, 1}, _random->Range(0.3f, 0.4f)));
-            }
-            seq->SetTarget(trf);
+            if (!isColumn) return;  // blocks outside the mirrored rows keep their place
             view->CalculateSiblingValue();
             visited.push_back(view);
+            return;
         }
-    }
+        trf->SetLocalScale(Vector3{0, 0, 1});
+        auto seq = platform::Tweens::NewSequence();
+        if (isMirrored) {
+            GamePieceView* mirror = PieceViewAt(mirrorRow, mirrorCol);
+            bool isMirrorBlock = mirror != nullptr && mirror->Id() == GamePieceView::BLOCK_PIECE;
+            float w = _random->Range(0.0f, 0.2f);
+            float g = _random->Range(0.3f, 0.4f);
+            seq->AppendInterval(w);
+            seq->Append(platform::Tweens::Scale(trf, Vector3{1, 1, 1}, g));
+            if (!isMirrorBlock) {
+                Vector2 m = GetPosition(mirrorRow, mirrorCol);
+                trf->SetLocalPosition(Vector3{m.x, m.y, 0});
+                seq->AppendInterval(std::max(hold - w - g, 0.0f));
+                seq->Append(platform::Tweens::LocalMove(trf, cell, moveTime));
+                seq->OnComplete(restore);
+            }
+        } else {
+            seq->AppendInterval(_random->Range(0.0f, 0.3f));
+            seq->AppendCallback(appear);
+            seq->Append(platform::Tweens::Scale(trf, Vector3{1, 1, 1}, _random->Range(0.3f, 0.4f)));
+        }
+        seq->SetTarget(trf);
+        view->CalculateSiblingValue();
+        visited.push_back(view);
+    });
     std::stable_sort(visited.begin(), visited.end(),
                      [](GamePieceView* a, GamePieceView* b) { return a->SiblingValue() > b->SiblingValue(); });
     for (GamePieceView* view : visited) view->GetTransform()->SetAsLastSibling();

@@ -31,6 +31,13 @@ public:
     void SetRandom(std::shared_ptr<platform::Random> random) { _random = std::move(random); }
 
     bool IsBezier() const { return _isBezier; }
+    bool IsFlying() const { return _isFlying; }
+    // The waits and flight times the star was given (the curve flight uses the
+    // first wait and the end time).
+    float FirstDelayTime() const { return _firstDelayTime; }
+    float SecondDelayTime() const { return _secondDelayTime; }
+    float MidDuration() const { return _midDuration; }
+    float EndDuration() const { return _endDuration; }
     float MoveTime() const { return _moveTime; }
     platform::Vector3 MidPosition() const { return _midPosition; }
     platform::Vector3 BezierPoint(int index) const;

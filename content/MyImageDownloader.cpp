@@ -1,6 +1,5 @@
 #include "content/MyImageDownloader.h"
 
-
 #include "content/MyPictureDecoder.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
@@ -32,9 +31,41 @@ std::shared_ptr<platform::Texture> PictureOf(const Download& d) {
 
 }  // namespace
 
+namespace {
+
+std::size_t BytesOf(const std::shared_ptr<platform::Texture>& t) { return t ? t->rgba.size() : 0; }
+std::size_t BytesOf(const std::shared_ptr<platform::Sprite>& s) { return s ? BytesOf(s->texture) : 0; }
+
+}  // namespace
+
+template <class Ptr>
+Ptr MyImageDownloader::Cache<Ptr>::Find(const std::string& url) {
+    auto it = _entries.find(url);
+    if (it == _entries.end()) return nullptr;
+    it->second.lastUse = ++_uses;
+    return it->second.picture;
+}
+
+template <class Ptr>
+void MyImageDownloader::Cache<Ptr>::Put(const std::string& url, Ptr picture) {
+    _entries[url] = Entry{std::move(picture), ++_uses};
+    auto bytes = [this] {
+        std::size_t total = 0;
+        for (const auto& [key, entry] : _entries) total += BytesOf(entry.picture);
+        return total;
+    };
+    // The newest entry stays even when it alone is over the byte budget.
+    while (_entries.size() > 1 && (_entries.size() > MAX_CACHED_PICTURES || bytes() > MAX_CACHED_BYTES)) {
+        auto oldest = _entries.begin();
+        for (auto it = _entries.begin(); it != _entries.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        _entries.erase(oldest);
+    }
+}
+
 void MyImageDownloader::Clear() {
-    _dictionarySprite.clear();
-    _dictionaryTexture2D.clear();
+    _dictionarySprite.Clear();
+    _dictionaryTexture2D.Clear();
 }
 
 // ---- requests ----
@@ -46,11 +77,15 @@ void MyImageDownloader::LoadSprite(const std::string& url, float delayDownload,
         if (onLoadError) onLoadError(url);
         return;
     }
-    if (auto it = _dictionarySprite.find(url); it != _dictionarySprite.end()) {
-        if (onLoadSuccess) onLoadSuccess(url, it->second);
+    if (SpritePtr cached = _dictionarySprite.Find(url)) {
+        if (onLoadSuccess) onLoadSuccess(url, cached);
         return;
     }
-    StartRoutine(_DoLoadSprite(url, delayDownload, std::move(onLoadSuccess), std::move(onLoadError)));
+    StartRoutine(_DoLoad(url, delayDownload, true,
+                         [url, onLoadSuccess = std::move(onLoadSuccess)](const SpritePtr& sprite, const TexturePtr&) {
+                             if (onLoadSuccess) onLoadSuccess(url, sprite);
+                         },
+                         std::move(onLoadError)));
 }
 
 void MyImageDownloader::LoadTexture2D(const std::string& url, float delayDownload,
@@ -60,11 +95,15 @@ void MyImageDownloader::LoadTexture2D(const std::string& url, float delayDownloa
         if (onLoadError) onLoadError(url);
         return;
     }
-    if (auto it = _dictionaryTexture2D.find(url); it != _dictionaryTexture2D.end()) {
-        if (onLoadSuccess) onLoadSuccess(url, it->second);
+    if (TexturePtr cached = _dictionaryTexture2D.Find(url)) {
+        if (onLoadSuccess) onLoadSuccess(url, cached);
         return;
     }
-    StartRoutine(_DoLoadTexture2D(url, delayDownload, std::move(onLoadSuccess), std::move(onLoadError)));
+    StartRoutine(_DoLoad(url, delayDownload, false,
+                         [url, onLoadSuccess = std::move(onLoadSuccess)](const SpritePtr&, const TexturePtr& texture) {
+                             if (onLoadSuccess) onLoadSuccess(url, texture);
+                         },
+                         std::move(onLoadError)));
 }
 
 void MyImageDownloader::LoadImage(platform::Image* image, const std::string& url, float delayDownload,
@@ -73,13 +112,25 @@ void MyImageDownloader::LoadImage(platform::Image* image, const std::string& url
         if (onLoadError) onLoadError(url);
         return;
     }
-    if (auto it = _dictionarySprite.find(url); it != _dictionarySprite.end()) {
-        image->SetSprite(it->second);
-        image->SetEnabled(true);
+    auto show = [](platform::Image* i, const SpritePtr& sprite) {
+        i->SetSprite(sprite);
+        i->SetEnabled(true);
+    };
+    if (SpritePtr cached = _dictionarySprite.Find(url)) {
+        show(image, cached);
         if (onLoadSuccess) onLoadSuccess(url);
         return;
     }
-    StartRoutine(_DoLoadImage(image, url, delayDownload, std::move(onLoadSuccess), std::move(onLoadError)));
+    // Nothing empty shows while the picture comes.
+    if (image->GetSprite() == nullptr) image->SetEnabled(false);
+    platform::Handle<platform::Image> target(image);
+    StartRoutine(_DoLoad(url, delayDownload, true,
+                         [url, target, show, onLoadSuccess = std::move(onLoadSuccess)](const SpritePtr& sprite,
+                                                                                         const TexturePtr&) {
+                             if (platform::Image* i = target.Get()) show(i, sprite);
+                             if (onLoadSuccess) onLoadSuccess(url);
+                         },
+                         std::move(onLoadError)));
 }
 
 void MyImageDownloader::LoadRawImage(platform::RawImage* rawImage, const std::string& url, float delayDownload,
@@ -88,87 +139,44 @@ void MyImageDownloader::LoadRawImage(platform::RawImage* rawImage, const std::st
         if (onLoadError) onLoadError(url);
         return;
     }
-    if (auto it = _dictionaryTexture2D.find(url); it != _dictionaryTexture2D.end()) {
-        rawImage->SetTexture(it->second);
-        rawImage->SetEnabled(true);
+    auto show = [](platform::RawImage* r, const TexturePtr& texture) {
+        r->SetTexture(texture);
+        r->SetEnabled(true);
+    };
+    if (TexturePtr cached = _dictionaryTexture2D.Find(url)) {
+        show(rawImage, cached);
         if (onLoadSuccess) onLoadSuccess(url);
         return;
     }
-    StartRoutine(_DoLoadRawImage(rawImage, url, delayDownload, std::move(onLoadSuccess), std::move(onLoadError)));
+    if (rawImage->GetTexture() == nullptr) rawImage->SetEnabled(false);
+    platform::Handle<platform::RawImage> target(rawImage);
+    StartRoutine(_DoLoad(url, delayDownload, false,
+                         [url, target, show, onLoadSuccess = std::move(onLoadSuccess)](const SpritePtr&,
+                                                                                         const TexturePtr& texture) {
+                             if (platform::RawImage* r = target.Get()) show(r, texture);
+                             if (onLoadSuccess) onLoadSuccess(url);
+                         },
+                         std::move(onLoadError)));
 }
 
-// ---- routines ----
+// ---- the download ----
 
-platform::Routine MyImageDownloader::_DoLoadSprite(std::string url, float delayDownload,
-                                                   std::function<void(const std::string&, SpritePtr)> onLoadSuccess,
-                                                   OnError onLoadError) {
+platform::Routine MyImageDownloader::_DoLoad(std::string url, float delayDownload, bool isSprite, Deliver deliver,
+                                             OnError onLoadError) {
     if (delayDownload > 0) co_await platform::WaitForSeconds(delayDownload);
     auto d = StartDownload(url);
     while (!d->done) co_await platform::WaitForNextFrame();
-    auto texture = PictureOf(*d);
+    TexturePtr texture = PictureOf(*d);
     if (!texture) {
         if (onLoadError) onLoadError(url);
         co_return;
     }
-    SpritePtr sprite = MyPictureDecoder::MakeWholeSprite(texture);
-    _dictionarySprite[url] = sprite;
-    if (onLoadSuccess) onLoadSuccess(url, sprite);
-}
-
-platform::Routine MyImageDownloader::_DoLoadTexture2D(std::string url, float delayDownload,
-                                                      std::function<void(const std::string&, TexturePtr)> onLoadSuccess,
-                                                      OnError onLoadError) {
-    if (delayDownload > 0) co_await platform::WaitForSeconds(delayDownload);
-    auto d = StartDownload(url);
-    while (!d->done) co_await platform::WaitForNextFrame();
-    auto texture = PictureOf(*d);
-    if (!texture) {
-        if (onLoadError) onLoadError(url);
-        co_return;
+    SpritePtr sprite;
+    if (isSprite) {
+        sprite = MyPictureDecoder::MakeWholeSprite(texture);
+        _dictionarySprite.Put(url, sprite);
+    } else {
+        _dictionaryTexture2D.Put(url, texture);
     }
-    _dictionaryTexture2D[url] = texture;
-    if (onLoadSuccess) onLoadSuccess(url, texture);
-}
-
-platform::Routine MyImageDownloader::_DoLoadImage(platform::Handle<platform::Image> image, std::string url,
-                                                  float delayDownload,
-                                                  std::function<void(const std::string&)> onLoadSuccess,
-                                                  OnError onLoadError) {
-    if (auto* i = image.Get(); i != nullptr && i->GetSprite() == nullptr) i->SetEnabled(false);
-    if (delayDownload > 0) co_await platform::WaitForSeconds(delayDownload);
-    auto d = StartDownload(url);
-    while (!d->done) co_await platform::WaitForNextFrame();
-    auto texture = PictureOf(*d);
-    if (!texture) {
-        if (onLoadError) onLoadError(url);
-        co_return;
-    }
-    SpritePtr sprite = MyPictureDecoder::MakeWholeSprite(texture);
-    _dictionarySprite[url] = sprite;
-    if (auto* i = image.Get()) {
-        i->SetSprite(sprite);
-        i->SetEnabled(true);
-    }
-    if (onLoadSuccess) onLoadSuccess(url);
-}
-
-platform::Routine MyImageDownloader::_DoLoadRawImage(platform::Handle<platform::RawImage> rawImage, std::string url,
-                                                     float delayDownload,
-                                                     std::function<void(const std::string&)> onLoadSuccess,
-                                                     OnError onLoadError) {
-    if (auto* r = rawImage.Get(); r != nullptr && r->GetTexture() == nullptr) r->SetEnabled(false);
-    if (delayDownload > 0) co_await platform::WaitForSeconds(delayDownload);
-    auto d = StartDownload(url);
-    while (!d->done) co_await platform::WaitForNextFrame();
-    auto texture = PictureOf(*d);
-    if (!texture) {
-        if (onLoadError) onLoadError(url);
-        co_return;
-    }
-    _dictionaryTexture2D[url] = texture;
-    if (auto* r = rawImage.Get()) {
-        r->SetTexture(texture);
-        r->SetEnabled(true);
-    }
-    if (onLoadSuccess) onLoadSuccess(url);
+    if (deliver) deliver(sprite, texture);
 }

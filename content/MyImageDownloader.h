@@ -4,6 +4,7 @@
 // game time. Failures reach the caller only through onLoadError(url).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,26 +43,43 @@ public:
 
     void Clear();
 
-    std::size_t CachedSpriteCount() const { return _dictionarySprite.size(); }
-    std::size_t CachedTextureCount() const { return _dictionaryTexture2D.size(); }
+    // Each cache keeps at most this many pictures and this many bytes of
+    // decoded pixels; past either, the least recently used go first.
+    static constexpr std::size_t MAX_CACHED_PICTURES = 32;
+    static constexpr std::size_t MAX_CACHED_BYTES = 32u << 20;
+
+    std::size_t CachedSpriteCount() const { return _dictionarySprite.Count(); }
+    std::size_t CachedTextureCount() const { return _dictionaryTexture2D.Count(); }
 
 protected:
     MyImageDownloader(const MyImageDownloader& other) = default;
 
 private:
-    platform::Routine _DoLoadSprite(std::string url, float delayDownload,
-                                    std::function<void(const std::string&, SpritePtr)> onLoadSuccess,
-                                    OnError onLoadError);
-    platform::Routine _DoLoadTexture2D(std::string url, float delayDownload,
-                                       std::function<void(const std::string&, TexturePtr)> onLoadSuccess,
-                                       OnError onLoadError);
-    platform::Routine _DoLoadImage(platform::Handle<platform::Image> image, std::string url, float delayDownload,
-                                   std::function<void(const std::string&)> onLoadSuccess, OnError onLoadError);
-    platform::Routine _DoLoadRawImage(platform::Handle<platform::RawImage> rawImage, std::string url,
-                                      float delayDownload, std::function<void(const std::string&)> onLoadSuccess,
-                                      OnError onLoadError);
+    // One cache of pictures by URL, with its use order.
+    template <class Ptr>
+    class Cache {
+    public:
+        Ptr Find(const std::string& url);
+        void Put(const std::string& url, Ptr picture);
+        void Clear() { _entries.clear(); }
+        std::size_t Count() const { return _entries.size(); }
 
-    std::map<std::string, SpritePtr> _dictionarySprite;
-    std::map<std::string, TexturePtr> _dictionaryTexture2D;
+    private:
+        struct Entry {
+            Ptr picture;
+            std::uint64_t lastUse = 0;
+        };
+        std::map<std::string, Entry> _entries;
+        std::uint64_t _uses = 0;
+    };
 
+    // What a finished download is made into and who receives it.
+    using Deliver = std::function<void(const SpritePtr&, const TexturePtr&)>;
+    // The one download routine of the four requests: waits the delay, fetches
+    // and decodes the picture, caches it as a sprite or a texture and hands it over.
+    platform::Routine _DoLoad(std::string url, float delayDownload, bool isSprite, Deliver deliver,
+                              OnError onLoadError);
+
+    Cache<SpritePtr> _dictionarySprite;
+    Cache<TexturePtr> _dictionaryTexture2D;
 };

@@ -6,6 +6,12 @@
 
 namespace MyPictureDecoder {
 
+bool IsDecodable(std::uint64_t width, std::uint64_t height) {
+    if (width == 0 || height == 0) return false;
+    if (width > static_cast<std::uint64_t>(MAX_SIDE) || height > static_cast<std::uint64_t>(MAX_SIDE)) return false;
+    return width * height * 4u <= MAX_DECODED_BYTES;
+}
+
 std::shared_ptr<platform::Texture> DecodeTexture(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() < 8) return nullptr;
     png_image image;
@@ -15,8 +21,7 @@ std::shared_ptr<platform::Texture> DecodeTexture(const std::vector<std::uint8_t>
         png_image_free(&image);
         return nullptr;
     }
-    if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(MAX_SIDE) ||
-        image.height > static_cast<png_uint_32>(MAX_SIDE)) {
+    if (!IsDecodable(image.width, image.height)) {
         png_image_free(&image);
         return nullptr;
     }

@@ -103,47 +103,63 @@ bool MySoundManager::IsPlayingBGM(const std::shared_ptr<platform::AudioClip>& au
 
 // ---- effects ----
 
-platform::AudioSource* MySoundManager::_GetAudioSourceSFX() {
+platform::AudioSource* MySoundEffect::Channel() const {
+    platform::AudioSource* channel = _channel.Get();
+    return channel != nullptr && _channelPlay && *_channelPlay == _play ? channel : nullptr;
+}
+
+bool MySoundEffect::IsPlaying() const {
+    platform::AudioSource* channel = Channel();
+    return channel != nullptr && channel->IsPlaying();
+}
+
+void MySoundEffect::Stop() const {
+    if (platform::AudioSource* channel = Channel()) channel->Stop();
+}
+
+std::size_t MySoundManager::_GetAudioSourceSFX() {
     const double now = platform::Engine::Current().GameTime();
     for (std::size_t i = 0; i < _listAudioSourceSFX.size(); ++i) {
         platform::AudioSource* s = _listAudioSourceSFX[i].Get();
         if (s == nullptr) continue;
-        // A channel still waiting for its delayed start is taken.
+        // Passed over while it waits for a delayed start (it does not play yet
+        // and stands at position 0, like a free channel).
         if (_listDelayUntil[i] > now + 1e-9) continue;
         if (s->clip == nullptr || (!s->IsPlaying() && s->Time() <= 0.0f)) {
             _listDelayUntil[i] = -1.0;
-            return s;
+            return i;
         }
     }
     auto* s = GetGameObject()->AddComponent<platform::AudioSource>();
     s->playOnAwake = false;
     _listAudioSourceSFX.emplace_back(s);
     _listDelayUntil.push_back(-1.0);
-    return s;
+    _listPlay.push_back(std::make_shared<std::uint64_t>(0));
+    return _listAudioSourceSFX.size() - 1;
 }
 
-platform::AudioSource* MySoundManager::PlaySFX(const std::string& filename, float delayTime, float localVolume) {
+MySoundEffect MySoundManager::PlaySFX(const std::string& filename, float delayTime, float localVolume) {
     if (MyCompileFlag::DEBUG_MY_SOUND)
         platform::Log::Info("[MySoundManager] <color=#0000FFFF>PlaySFX()</color>: filename=\"" + filename + "\"");
     return PlaySFX(platform::Resources::Load<platform::AudioClip>(filename), delayTime, localVolume);
 }
 
-platform::AudioSource* MySoundManager::PlaySFX(const std::shared_ptr<platform::AudioClip>& audioClip, float delayTime,
-                                               float localVolume) {
-    platform::AudioSource* s = _GetAudioSourceSFX();
+MySoundEffect MySoundManager::PlaySFX(const std::shared_ptr<platform::AudioClip>& audioClip, float delayTime,
+                                      float localVolume) {
+    const std::size_t i = _GetAudioSourceSFX();
+    platform::AudioSource* s = _listAudioSourceSFX[i].Get();
     s->Stop();
     s->clip = audioClip;
     s->loop = false;
     s->SetVolume(IsMuteSFX() ? 0.0f : VolumeSFX() * localVolume);
     if (delayTime > 0) {
         s->PlayDelayed(delayTime);
-        for (std::size_t i = 0; i < _listAudioSourceSFX.size(); ++i)
-            if (_listAudioSourceSFX[i].Get() == s)
-                _listDelayUntil[i] = platform::Engine::Current().GameTime() + delayTime;
+        _listDelayUntil[i] = platform::Engine::Current().GameTime() + delayTime;
     } else {
         s->Play();
     }
-    return s;
+    const std::uint64_t play = ++*_listPlay[i];
+    return MySoundEffect(s, _listPlay[i], play);
 }
 
 void MySoundManager::PauseAllSFXs() {

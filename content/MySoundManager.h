@@ -5,6 +5,7 @@
 // (read at every use, written without a flush).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,28 @@
 #include "foundation/MySingleton.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
+
+// One effect played by MySoundManager. The manager reuses a channel once its
+// effect falls silent, so the effect reaches its channel only while the
+// channel still holds it: after a later effect took the channel, Channel()
+// is nullptr and Stop() leaves that later effect alone.
+class MySoundEffect {
+public:
+    MySoundEffect() = default;
+    platform::AudioSource* Channel() const;
+    bool IsPlaying() const;
+    void Stop() const;
+    explicit operator bool() const { return Channel() != nullptr; }
+
+private:
+    friend class MySoundManager;
+    MySoundEffect(platform::AudioSource* channel, std::shared_ptr<const std::uint64_t> channelPlay,
+                  std::uint64_t play)
+        : _channel(channel), _channelPlay(std::move(channelPlay)), _play(play) {}
+    platform::Handle<platform::AudioSource> _channel;
+    std::shared_ptr<const std::uint64_t> _channelPlay;  // the play the channel holds now
+    std::uint64_t _play = 0;                            // this effect's play
+};
 
 class MySoundManager : public MyMonoSingleton<MySoundManager> {
     QM_COMPONENT(MySoundManager)
@@ -51,9 +74,11 @@ public:
     bool IsPlayingBGM(const std::string& filename) const;
     bool IsPlayingBGM(const std::shared_ptr<platform::AudioClip>& audioClip) const;
 
-    platform::AudioSource* PlaySFX(const std::string& filename, float delayTime = 0, float localVolume = 1);
-    platform::AudioSource* PlaySFX(const std::shared_ptr<platform::AudioClip>& audioClip, float delayTime = 0,
-                                   float localVolume = 1);
+    // Plays an effect on the first free channel; the result may be kept to
+    // stop a long effect (see MySoundEffect).
+    MySoundEffect PlaySFX(const std::string& filename, float delayTime = 0, float localVolume = 1);
+    MySoundEffect PlaySFX(const std::shared_ptr<platform::AudioClip>& audioClip, float delayTime = 0,
+                          float localVolume = 1);
     void PauseAllSFXs();
     void ResumeAllSFXs();
     void StopAllSFXs();
@@ -69,12 +94,14 @@ protected:
     void Awake() override;
 
 private:
-    platform::AudioSource* _GetAudioSourceSFX();
+    std::size_t _GetAudioSourceSFX();
     void _ApplySFXVolume();
 
     platform::Handle<platform::AudioSource> _audioSourceBGM;
     std::vector<platform::Handle<platform::AudioSource>> _listAudioSourceSFX;
     // Game time until which a channel waits for its delayed start.
     std::vector<double> _listDelayUntil;
+    // The play each channel holds (a count of the effects it was given).
+    std::vector<std::shared_ptr<std::uint64_t>> _listPlay;
 
 };

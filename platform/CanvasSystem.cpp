@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/Audio.h"
+#include "platform/CameraEffect.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "platform/EventSystem.h"
@@ -149,9 +150,11 @@ int UISystem::AddAnimatorStep(std::function<void(float)> step) {
 void UISystem::RemoveAnimatorStep(int id) {
     std::erase_if(animatorSteps_, [id](const Step& s) { return s.id == id; });
 }
-int UISystem::AddWorldDrawer(std::function<void(DrawList&)> draw) {
+int UISystem::AddWorldDrawer(std::function<void(DrawList&)> draw, int order) {
     int id = nextId_++;
-    worldDrawers_.push_back({id, std::move(draw)});
+    auto at = std::upper_bound(worldDrawers_.begin(), worldDrawers_.end(), order,
+                               [](int o, const Drawer& d) { return o < d.order; });
+    worldDrawers_.insert(at, {id, order, std::move(draw)});
     return id;
 }
 void UISystem::RemoveWorldDrawer(int id) {
@@ -223,16 +226,30 @@ void UISystem::BuildDrawList() {
     drawList_.width = static_cast<int>(screen.x);
     drawList_.height = static_cast<int>(screen.y);
     drawList_.clearColor = clearColor;
-    if (Camera* cam = Camera::Main(); cam && cam->clearFlags == Camera::ClearFlags::SolidColor)
-        drawList_.clearColor = cam->backgroundColor;
-    for (auto& d : std::vector<Drawer>(worldDrawers_))
-        if (d.fn) d.fn(drawList_);
+    Camera* main = Camera::Main();
+    if (main && main->clearFlags == Camera::ClearFlags::SolidColor) drawList_.clearColor = main->backgroundColor;
+    // Each camera draws its part in turn (camera canvases by camera depth);
+    // world drawers draw through the main camera, just before its canvases
+    // (after those of cameras of lower depth). A camera with image effects
+    // gets a full-screen pass over its run of commands.
+    CameraPassRecorder passes(drawList_, engine_.GameTime());
+    bool isWorldDrawn = false;
+    auto drawWorld = [&] {
+        if (isWorldDrawn) return;
+        isWorldDrawn = true;
+        passes.Enter(main);
+        for (auto& d : std::vector<Drawer>(worldDrawers_))
+            if (d.fn) d.fn(drawList_);
+    };
     float h = screen.y;
     for (const OrderedGraphic& og : CollectGraphics()) {
         Graphic* g = og.graphic;
         GameObject* go = g->GetGameObject();
         Canvas* root = og.canvas->RootCanvas();
-        if (Camera* cam = root->EffectiveCamera(); cam && !cam->DrawsLayer(go->Layer())) continue;
+        Camera* cam = root->EffectiveCamera();
+        if (!(cam && main && cam != main && cam->depth < main->depth)) drawWorld();
+        if (cam && !cam->DrawsLayer(go->Layer())) continue;
+        passes.Enter(cam);
         GraphicDrawContext ctx;
         RectTransform* rt = g->GetRectTransform();
         if (!rt) continue;
@@ -264,6 +281,8 @@ void UISystem::BuildDrawList() {
         }
         g->Emit(drawList_, ctx);
     }
+    drawWorld();
+    passes.Finish();
 }
 
 bool UISystem::SaveScreenshot(const std::string& path) {

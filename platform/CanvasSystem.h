@@ -3,7 +3,8 @@
 //   Tweens    the tween manager steps
 //   Animator  animators step
 //   Layout    canvas scalers, root canvases and the layout pass
-//   Render    the draw list of every canvas (and trails), handed to the renderer
+//   Render    the draw list of every canvas (and world drawers: trails, meshes),
+//             handed to the renderer
 // and keeps the frame's draw list. It lives on a hidden persistent object
 // ("UISystem") made on first use and goes with its engine.
 #pragma once
@@ -85,8 +86,10 @@ public:
     // Components that step with the animator phase (animators register themselves).
     int AddAnimatorStep(std::function<void(float)> step);
     void RemoveAnimatorStep(int id);
-    // Draw steps of world-space renderers (trails), run before the canvases.
-    int AddWorldDrawer(std::function<void(DrawList&)> draw);
+    // Draw steps of world-space renderers (trails, meshes): they draw through
+    // the main camera, before its canvases; lower `order` first, then in the
+    // order they were added.
+    int AddWorldDrawer(std::function<void(DrawList&)> draw, int order = 0);
     void RemoveWorldDrawer(int id);
 
     Color clearColor = Color::Black();
@@ -113,6 +116,7 @@ private:
     std::vector<Step> animatorSteps_;
     struct Drawer {
         int id;
+        int order;
         std::function<void(DrawList&)> fn;
     };
     std::vector<Drawer> worldDrawers_;

@@ -24,7 +24,10 @@ Rect DrawCommand::Bounds() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void DrawList::Clear() { commands_.clear(); }
+void DrawList::Clear() {
+    commands_.clear();
+    cameraPasses.clear();
+}
 
 void DrawList::Add(DrawCommand command) { commands_.push_back(std::move(command)); }
 

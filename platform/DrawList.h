@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CameraPass.h"
 #include "platform/GraphicTexture.h"
 #include "platform/Math.h"
 
@@ -55,6 +56,9 @@ public:
     Color clearColor = Color::Black();
     int width = 0;
     int height = 0;
+    // Runs of commands drawn by a camera with image effects, in command order
+    // (see platform/CameraPass.h); cleared with the commands.
+    std::vector<CameraPass> cameraPasses;
 
     // First command drawn by the named object, or nullptr.
     const DrawCommand* Find(const std::string& object) const;

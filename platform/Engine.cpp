@@ -39,21 +39,30 @@ Engine::Engine(EngineOptions options) {
 }
 
 Engine::~Engine() {
-    shuttingDown_ = true;
+    // Transfers and other long workers give up first, so that shutdown does not wait for them.
+    workers_->RequestStop();
     workers_->JoinAll();
     dispatcher_->Close();
     // Routines first (their frames may hold handles), then every object with its callbacks.
     for (auto& s : routines_) FinishRoutine(*s);
     routines_.clear();
     routinesById_.clear();
+    // Destroy calls made by the callbacks are queued and run after each root.
     for (Scene* scene : {activeScene_.get(), persistentScene_.get()}) {
         std::vector<Handle<GameObject>> roots(scene->roots_.begin(), scene->roots_.end());
-        for (auto& h : roots)
+        for (auto& h : roots) {
             if (GameObject* go = h.Get()) DestroyNow(go);
+            RunDeferredDestruction();
+        }
     }
     // Objects made by OnDestroy callbacks during shutdown go too; a callback that keeps
     // making objects is cut off after a bounded number of rounds.
-    for (int rounds = 0; !objects_.empty() && rounds < 10000; ++rounds) DestroyNow(objects_.back().get());
+    for (int rounds = 0; !objects_.empty() && rounds < 10000; ++rounds) {
+        DestroyNow(objects_.back().get());
+        RunDeferredDestruction();
+    }
+    destroyQueue_.clear();
+    destroyComponentQueue_.clear();
     for (auto& go : objects_) {
         for (auto& c : go->components_) c->MarkDead();
         go->MarkDead();
@@ -303,10 +312,8 @@ void Engine::QueueStart(Component* c) {
 void Engine::Destroy(GameObject* object) {
     if (!object || object->pendingDestroy_) return;
     object->pendingDestroy_ = true;
-    if (shuttingDown_) {
-        DestroyNow(object);
-        return;
-    }
+    // Always deferred, during the engine's own destruction too: an OnDestroy
+    // that walks the children and destroys each must not free what it walks.
     destroyQueue_.emplace_back(object);
 }
 
@@ -318,10 +325,6 @@ void Engine::Destroy(Component* component) {
         return;
     }
     component->pendingDestroy_ = true;
-    if (shuttingDown_) {
-        DestroyComponentNow(component);
-        return;
-    }
     destroyComponentQueue_.emplace_back(component);
 }
 

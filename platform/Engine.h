@@ -245,7 +245,6 @@ private:
     std::uint64_t phaseSerial_ = 0;
     FramePhase phase_ = FramePhase::Input;
     bool inFrame_ = false;
-    bool shuttingDown_ = false;
     bool paused_ = false;
     bool focused_ = true;
 

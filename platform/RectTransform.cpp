@@ -1,5 +1,7 @@
 #include "platform/RectTransform.h"
 
+#include <algorithm>
+
 #include "platform/GameObject.h"
 #include "platform/Json.h"
 #include "platform/Template.h"
@@ -160,15 +162,30 @@ void RectTransform::RemoveDimensionsChangedListener(int id) {
 
 void RectTransform::NotifyDimensionsChanged() {
     ++revision_;
-    auto copy = listeners_;
-    for (auto& l : copy)
-        if (l.fn) l.fn();
-    if (GameObject* go = GetGameObject()) {
-        for (const auto& c : go->Components())
-            if (auto* l = dynamic_cast<RectDimensionsListener*>(c.get())) l->OnRectTransformDimensionsChange();
+    // Every walk below goes over a copy taken before the calls: a listener may
+    // add or remove listeners, components and children (or destroy this
+    // object during the engine's shutdown) without touching what is walked.
+    // Listeners removed by an earlier one are skipped; added ones wait.
+    Handle<RectTransform> self(this);
+    const std::vector<Listener> copy = listeners_;
+    for (const Listener& l : copy) {
+        if (!self) return;
+        const bool live = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; });
+        if (live && l.fn) l.fn();
     }
+    if (!self) return;
+    std::vector<Handle<Component>> told;
+    if (GameObject* go = GetGameObject())
+        for (const auto& c : go->Components())
+            if (dynamic_cast<RectDimensionsListener*>(c.get())) told.emplace_back(c.get());
+    for (const auto& h : told)
+        if (auto* l = dynamic_cast<RectDimensionsListener*>(h.Get())) l->OnRectTransformDimensionsChange();
+    if (!self) return;
+    std::vector<Handle<RectTransform>> children;
     for (Transform* child : Children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->NotifyDimensionsChanged();
+        if (auto* rt = dynamic_cast<RectTransform*>(child)) children.emplace_back(rt);
+    for (const auto& h : children)
+        if (RectTransform* rt = h.Get()) rt->NotifyDimensionsChanged();
 }
 
 void RectTransform::OnParentChanged() { NotifyDimensionsChanged(); }

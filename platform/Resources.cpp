@@ -433,6 +433,7 @@ std::shared_ptr<Material> ResourceStore::Load<Material>(const std::string& path)
         return nullptr;
     }
     m->effect = *effect;
+    m->shader = json::Field<std::string>(j, "shader", "");
     if (j.contains("properties") && j["properties"].is_object()) {
         for (const auto& [name, value] : j["properties"].items()) {
             if (value.is_number())

@@ -96,6 +96,9 @@ enum class MaterialEffect { None, Darkening, Grayscale, AlphaMask, BlendedColor,
 class Material final : public Asset {
 public:
     MaterialEffect effect = MaterialEffect::None;
+    // The shader a camera pass or a mesh renderer draws with ("shader" in the
+    // file; see platform/CameraPass.h and platform/Mesh.h); empty for graphics.
+    std::string shader;
     std::map<std::string, float> floats;
     std::map<std::string, Color> colors;
     std::map<std::string, std::string> textures;

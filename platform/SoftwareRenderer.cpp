@@ -1,5 +1,7 @@
 #include "platform/SoftwareRenderer.h"
 
+#include "platform/CameraPass.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -140,9 +142,12 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
         int sx1 = std::min(x1, static_cast<int>(std::ceil(hi)));
         if (sx0 >= sx1) continue;
         Color32* row = &target.pixels[static_cast<std::size_t>(y) * target.width];
-        float fx = static_cast<float>(sx0) + 0.5f;
-        float w0 = e0.At(fx, py), w1 = e1.At(fx, py), w2 = e2.At(fx, py);
-        for (int x = sx0; x < sx1; ++x, w0 += e0.a, w1 += e1.a, w2 += e2.a) {
+        for (int x = sx0; x < sx1; ++x) {
+            // Evaluated anew at each pixel, not stepped: two triangles that
+            // share an edge then see exactly opposite values on it, and the
+            // top-left rule gives each pixel on it to exactly one of them.
+            const float px = static_cast<float>(x) + 0.5f;
+            const float w0 = e0.At(px, py), w1 = e1.At(px, py), w2 = e2.At(px, py);
             if (!Inside(e0, w0) || !Inside(e1, w1) || !Inside(e2, w2)) continue;
             if (opaqueFill) {
                 row[x] = v0.color;
@@ -280,7 +285,7 @@ PixelBuffer SoftwareRenderer::Render(const DrawList& list, int width, int height
     out.height = std::max(height, 0);
     Color32 clear = list.clearColor.ToColor32();
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, clear);
-    for (const auto& c : list.commands()) Draw(out, c);
+    DrawCommandsWithPasses(out, list);  // camera passes: platform/CameraPass.h
     return out;
 }
 
@@ -292,6 +297,26 @@ float PixelDifference(const PixelBuffer& a, const PixelBuffer& b, int tolerance)
         if (std::abs(p.r - q.r) > tolerance || std::abs(p.g - q.g) > tolerance || std::abs(p.b - q.b) > tolerance)
             ++bad;
     }
+    return static_cast<float>(bad) / static_cast<float>(a.pixels.size());
+}
+
+float NeighbourhoodDifference(const PixelBuffer& a, const PixelBuffer& b, int tolerance, int radius) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0f;
+    auto near = [tolerance](Color32 p, Color32 q) {
+        return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
+    };
+    std::size_t bad = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool ok = false;
+            for (int dy = -radius; dy <= radius && !ok; ++dy)
+                for (int dx = -radius; dx <= radius && !ok; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= a.width || ny >= a.height) continue;
+                    ok = near(a.At(x, y), b.At(nx, ny));
+                }
+            bad += ok ? 0 : 1;
+        }
     return static_cast<float>(bad) / static_cast<float>(a.pixels.size());
 }
 

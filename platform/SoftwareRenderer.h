@@ -31,5 +31,9 @@ public:
 
 // Share of pixels whose channels differ by more than `tolerance` (0..1).
 float PixelDifference(const PixelBuffer& a, const PixelBuffer& b, int tolerance);
+// Share of pixels of `a` with no pixel of `b` within `radius` pixels whose
+// channels are within `tolerance`: two rasterisers may place an edge or a
+// texel boundary a pixel apart.
+float NeighbourhoodDifference(const PixelBuffer& a, const PixelBuffer& b, int tolerance, int radius = 1);
 
 }  // namespace platform

@@ -48,7 +48,16 @@ QM_TEXT_SETTER(SetHorizontalOverflow, horizontal_, HorizontalWrapMode)
 QM_TEXT_SETTER(SetVerticalOverflow, vertical_, VerticalWrapMode)
 QM_TEXT_SETTER(SetSupportRichText, richText_, bool)
 QM_TEXT_SETTER(SetLineSpacing, lineSpacing_, float)
+QM_TEXT_SETTER(SetBestFit, bestFit_, bool)
 #undef QM_TEXT_SETTER
+
+void Text::SetMinFontSize(int size) {
+    size = std::clamp(size, 1, 1000);
+    if (size == minFontSize_) return;
+    minFontSize_ = size;
+    glyphsDirty_ = true;
+    SetVerticesDirty();
+}
 
 void Text::SetFontSize(int size) {
     size = std::clamp(size, 1, 1000);
@@ -105,7 +114,23 @@ void Text::EnsureGlyphs(float scale) {
     if (!glyphsDirty_ && std::abs(scale - renderedScale_) < 1e-4f && r == renderedRect_ &&
         (!fontsFollow || generation == fontGeneration_))
         return;
-    TextLayoutResult res = TextLayout::Render(text_, Settings(scale));
+    TextSettings settings = Settings(scale);
+    TextLayoutResult res = TextLayout::Render(text_, settings);
+    if (bestFit_) {
+        // Whether every line shows and no glyph reaches past the rectangle (half a pixel of slack).
+        auto fits = [&settings](const TextLayoutResult& r) {
+            if (r.shownLineCount < r.lineCount) return false;
+            if (!r.texture) return true;
+            return r.placement.x >= -0.5f && r.placement.y >= -0.5f &&
+                   r.placement.xMax() <= settings.extent.x + 0.5f && r.placement.yMax() <= settings.extent.y + 0.5f;
+        };
+        const int smallest = std::max(1, static_cast<int>(std::lround(static_cast<float>(minFontSize_) * scale)));
+        while (!fits(res) && settings.pixelSize > smallest) {
+            settings.pixelSize = std::max(smallest, settings.pixelSize - std::max(1, settings.pixelSize / 16));
+            res = TextLayout::Render(text_, settings);
+        }
+    }
+    drawnFontSize_ = static_cast<int>(std::lround(static_cast<float>(settings.pixelSize) / scale));
     fontGeneration_ = generation;
     glyphTexture_ = res.texture;
     placement_ = res.placement;
@@ -169,6 +194,8 @@ void Text::Deserialize(const nlohmann::json& f, TemplateContext& ctx) {
     text_ = json::Field(f, "text", text_);
     fontSize_ = std::clamp(json::Field(f, "fontSize", fontSize_), 1, 1000);
     lineSpacing_ = json::Field(f, "lineSpacing", lineSpacing_);
+    bestFit_ = json::Field(f, "bestFit", bestFit_);
+    minFontSize_ = std::clamp(json::Field(f, "minFontSize", minFontSize_), 1, 1000);
     richText_ = json::Field(f, "richText", richText_);
     static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};

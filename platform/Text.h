@@ -43,6 +43,17 @@ public:
     void SetSupportRichText(bool v);
     float LineSpacing() const { return lineSpacing_; }
     void SetLineSpacing(float v);
+    // Best fit: when the text does not fit the rectangle at the font size
+    // (lines left out, or glyphs reaching past its edges), it is drawn at the
+    // largest smaller size down to the minimum that fits; a text that does
+    // not fit even then is drawn at the minimum. Preferred sizes stay those
+    // of the font size.
+    bool BestFit() const { return bestFit_; }
+    void SetBestFit(bool v);
+    int MinFontSize() const { return minFontSize_; }
+    void SetMinFontSize(int size);
+    // The size the last drawing used, in the label's units (the font size unless best fit shrank it).
+    int DrawnFontSize() const { return drawnFontSize_; }
 
     // Preferred sizes in the label's units: the unwrapped width and the
     // height of the text wrapped at the current width.
@@ -92,6 +103,8 @@ protected:
     VerticalWrapMode vertical_ = VerticalWrapMode::Truncate;
     bool richText_ = true;
     float lineSpacing_ = 1.0f;
+    bool bestFit_ = false;
+    int minFontSize_ = 10;
     std::string language_;  // table language of the own chain; empty: the current one
 
 private:
@@ -107,6 +120,7 @@ private:
     std::vector<std::string> renderedLines_;
     int lineCount_ = 0;
     int shownLineCount_ = 0;
+    int drawnFontSize_ = 0;
 };
 
 class RichText : public Text {

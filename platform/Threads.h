@@ -48,6 +48,11 @@ public:
     void Start(std::string name, std::function<void()> work, std::function<void(bool)> onDone = nullptr);
     // Joins the workers that have finished.
     void ReapFinished();
+    // Asks every long worker to give up (the engine does at shutdown, before
+    // it joins them); a worker that can stop early polls the flag of
+    // StopFlag() and returns.
+    void RequestStop() { stop_->store(true); }
+    std::shared_ptr<const std::atomic<bool>> StopFlag() const { return stop_; }
     // Joins every worker (waits for them).
     void JoinAll();
     std::size_t RunningCount() const;
@@ -59,6 +64,7 @@ private:
         std::shared_ptr<std::atomic<bool>> finished;
     };
     std::shared_ptr<MainThreadDispatcher> dispatcher_;
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     mutable std::mutex mutex_;
     std::vector<Worker> workers_;
 };

@@ -5,6 +5,7 @@
 #include "platform/Canvas.h"
 #include "platform/CanvasSystem.h"
 #include "platform/Engine.h"
+#include "platform/Mesh.h"
 
 namespace platform {
 
@@ -82,7 +83,7 @@ void TrailRenderer::Draw(DrawList& list) {
         Vector2 s;
         if (canvas) s = canvas->WorldToScreen(v.position);
         else if (cam) {
-            Vector3 p = cam->WorldToScreenPoint(v.position);
+            Vector3 p = CameraWorldToScreen(*cam, v.position);
             s = {p.x, p.y};
         } else {
             s = {v.position.x, v.position.y};

@@ -1,8 +1,8 @@
 // A trail: the path its object moved along over the last `time` seconds,
 // drawn as a strip whose width follows a curve and whose colour follows a
 // gradient from the newest point (0) to the oldest (1), so it fades out.
-// It draws in world space through the main camera (or the canvas above it,
-// when it lies under one), before the canvases.
+// It draws in world space through the main camera, its rotation included (or
+// the canvas above it, when it lies under one), before the camera's canvases.
 #pragma once
 
 #include <vector>

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
 
@@ -58,6 +59,12 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
     if (body->size() + n > CurlWebClient::kMaxBodyBytes) return 0;  // aborts the transfer
     body->insert(body->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + n);
     return n;
+}
+
+// Called by libcurl during the transfer (about once a second at least):
+// a non-zero answer aborts it.
+int AbortWhenStopping(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
 void CurlGlobalInit() {
@@ -121,7 +128,10 @@ void CurlWebClient::Get(const std::string& url, WebCallback onDone) {
     if (!Engine::HasCurrent()) return;
     CurlGlobalInit();
     auto dispatcher = Engine::Current().DispatcherShared();
-    Engine::Current().Workers().Start("web-get", [url, onDone = std::move(onDone), dispatcher]() mutable {
+    std::shared_ptr<const std::atomic<bool>> stop = Engine::Current().Workers().StopFlag();
+    const long deadlineMs = static_cast<long>(std::max(1.0, deadlineSeconds_ * 1000.0));
+    Engine::Current().Workers().Start("web-get", [url, onDone = std::move(onDone), dispatcher, stop,
+                                                  deadlineMs]() mutable {
         WebResponse r;
         CURL* curl = curl_easy_init();
         if (curl == nullptr) {
@@ -138,6 +148,11 @@ void CurlWebClient::Get(const std::string& url, WebCallback onDone) {
             // A transfer that stalls below 1 byte a second for 30 s is given up.
             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
+            // However it trickles, the whole request ends by its deadline.
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, deadlineMs);
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopping);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop.get()));
             curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
             curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
             curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);

@@ -36,12 +36,20 @@ public:
     virtual void Get(const std::string& url, WebCallback onDone) = 0;
 };
 
-// libcurl on a worker thread of the current engine.
+// libcurl on a worker thread of the current engine. Every request has an
+// overall deadline (a server that answers a byte at a time still ends in an
+// error), and the engine's shutdown aborts the transfers still running
+// instead of waiting for them.
 class CurlWebClient final : public WebClient {
 public:
     // Bodies larger than this fail with an error.
     static constexpr std::size_t kMaxBodyBytes = 64u << 20;
+    static constexpr double kDefaultDeadlineSeconds = 60.0;
+    explicit CurlWebClient(double deadlineSeconds = kDefaultDeadlineSeconds) : deadlineSeconds_(deadlineSeconds) {}
     void Get(const std::string& url, WebCallback onDone) override;
+
+private:
+    double deadlineSeconds_;
 };
 
 // Canned answers by address; unknown addresses answer 404. Answers arrive in

@@ -1,5 +1,5 @@
 // The game screen: layout lookup, the screen's callbacks and the helpers its
-// flows share. The flows live in GameScene*.cpp by concern.
+// flows share. The flows live in GameScene*.cpp by concern (see GameScene.h).
 #include "play/GameScene.h"
 
 #include <string>
@@ -8,7 +8,6 @@
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
 #include "foundation/MyApplicationEvent.h"
-#include "foundation/MyCoroutiner.h"
 #include "foundation/MyEncryptedNumber.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "foundation/MyUtilitiesScreen.h"
@@ -77,30 +76,6 @@ platform::GameObject* GameScene::StartPanel() const {
     return tr && tr->Parent() ? tr->Parent()->GetGameObject() : nullptr;
 }
 
-// Delayed steps are tied to the board they were made for: a newer board, or
-// a screen that is gone, drops them.
-void GameScene::_AfterDelay(float seconds, Callback fn) {
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    const bool isOwned = !weak.expired();
-    const std::uint32_t generation = _boardGeneration;
-    MyCoroutiner::ExecuteAfterDelayTime(seconds, [this, weak, isOwned, generation, fn = std::move(fn)] {
-        if (isOwned && weak.expired()) return;
-        if (generation != _boardGeneration) return;
-        fn();
-    });
-}
-
-void GameScene::_AfterFrame(Callback fn) {
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    const bool isOwned = !weak.expired();
-    const std::uint32_t generation = _boardGeneration;
-    MyCoroutiner::ExecuteAfterDelayFrame(1, [this, weak, isOwned, generation, fn = std::move(fn)] {
-        if (isOwned && weak.expired()) return;
-        if (generation != _boardGeneration) return;
-        fn();
-    });
-}
-
 MyUGUIPopup* GameScene::_OpenPopup(EPopupID id, PopupCallback onClose) {
     if (Opener()) return Opener()(id, std::move(onClose));
     if (auto* ui = MyUGUIManager::Instance()) return ui->ShowPopup(id, std::move(onClose));
@@ -143,32 +118,28 @@ void GameScene::OnUGUIInit() {
 
 void GameScene::OnUGUIEnter() {
     MyUGUIScene::OnUGUIEnter();
-    if (auto* bar = _starBarView.Get())
-        if (auto* plus = bar->ButtonPlus())
-            plus->OnEventPointerClick().AddListener([this](platform::PointerEventData&) { _OnClickAddStar(); });
+    // Listeners added through the base go at exit; the others are tied to the screen's life.
+    auto onClick = [this](MyUGUIButton* button, Callback handler) {
+        if (button != nullptr)
+            AddListener(button->OnEventPointerClick(), [handler](platform::PointerEventData&) { handler(); });
+    };
+    if (auto* bar = _starBarView.Get()) onClick(bar->ButtonPlus(), [this] { _OnClickAddStar(); });
     if (auto* bar = _timeBarView.Get()) {
-        if (auto* plus = bar->ButtonPlus())
-            plus->OnEventPointerClick().AddListener([this](platform::PointerEventData&) { _OnClickAddTime(); });
-        bar->OnEnd = [this] { _OnDefeat(); };
+        onClick(bar->ButtonPlus(), [this] { _OnClickAddTime(); });
+        bar->OnEnd = Life().Bind([this] { _OnDefeat(); });
     }
-    if (auto* pause = _buttonPause.Get())
-        pause->OnEventPointerClick().AddListener([this](platform::PointerEventData&) { _OnClickPause(); });
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    const bool isOwned = !weak.expired();
-    _applicationPauseListener = MyApplicationEvent::AddApplicationPause([this, weak, isOwned](bool isPause) {
-        if (_IsAlive(weak, isOwned)) _OnLeaveApplication(isPause);
-    });
-    _applicationFocusListener = MyApplicationEvent::AddApplicationFocus([this, weak, isOwned](bool isFocus) {
-        if (_IsAlive(weak, isOwned)) _OnLeaveApplication(!isFocus);
-    });
+    onClick(_buttonPause.Get(), [this] { _OnClickPause(); });
     for (int i = 0; i < 5; ++i)
-        if (GameItemButton* item = _AllButton(i))
-            if (auto* main = item->Button()) {
-                platform::Handle<GameItemButton> handle(item);
-                main->OnEventPointerClick().AddListener([this, handle](platform::PointerEventData&) {
-                    if (auto* b = handle.Get()) _OnClickItem(b);
-                });
-            }
+        if (GameItemButton* item = _AllButton(i)) {
+            platform::Handle<GameItemButton> handle(item);
+            onClick(item->Button(), [this, handle] {
+                if (auto* b = handle.Get()) _OnClickItem(b);
+            });
+        }
+    _applicationPauseListener =
+        MyApplicationEvent::AddApplicationPause(Life().Bind([this](bool isPause) { _OnLeaveApplication(isPause); }));
+    _applicationFocusListener =
+        MyApplicationEvent::AddApplicationFocus(Life().Bind([this](bool isFocus) { _OnLeaveApplication(!isFocus); }));
 
     if (auto* image = _imageBackground.Get())
         if (auto* assets = AssetManager::Instance())
@@ -205,6 +176,7 @@ bool GameScene::OnUGUIVisible() {
 
 // Nothing of an earlier board stays: no tiles, no countdown, no banner, no play.
 void GameScene::_ClearScreen() {
+    _boardLife.Renew();
     _levelModel.reset();
     _gameSaveModel = GameSaveModel{};
     _isStarted = false;
@@ -222,20 +194,12 @@ void GameScene::_ClearScreen() {
 }
 
 void GameScene::OnUGUIExit() {
-    MyUGUIScene::OnUGUIExit();
-    if (auto* bar = _starBarView.Get())
-        if (auto* plus = bar->ButtonPlus()) plus->OnEventPointerClick().RemoveAllListeners();
-    if (auto* bar = _timeBarView.Get()) {
-        if (auto* plus = bar->ButtonPlus()) plus->OnEventPointerClick().RemoveAllListeners();
-        bar->OnEnd = nullptr;
-    }
-    if (auto* pause = _buttonPause.Get()) pause->OnEventPointerClick().RemoveAllListeners();
+    MyUGUIScene::OnUGUIExit();  // drops the click listeners
+    if (auto* bar = _timeBarView.Get()) bar->OnEnd = nullptr;
     MyApplicationEvent::RemoveApplicationPause(_applicationPauseListener);
     MyApplicationEvent::RemoveApplicationFocus(_applicationFocusListener);
     _applicationPauseListener = _applicationFocusListener = 0;
-    for (int i = 0; i < 5; ++i)
-        if (GameItemButton* item = _AllButton(i))
-            if (auto* main = item->Button()) main->OnEventPointerClick().RemoveAllListeners();
+    // Stops every preload chain at its next step.
     _loadRewardedAdId = -1;
     _loadIntertitialAdId = -1;
 }

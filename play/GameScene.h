@@ -1,16 +1,32 @@
 // The level screen: builds or restores the board of the mode's current level,
 // plays the start sequence, runs taps, pairs, items, the play clock (autosave,
 // hints and suggestions), pause and the end of a level.
+//
+// Two lifetimes carry every delayed step. The screen's own, Life(), holds its
+// listeners and the advertisement preload chains. The board's, _boardLife,
+// renewed by every new board, holds everything one board started: its intro
+// and start sequence, the steps of a pair, the stars still flying to the
+// counter, the rocket, the offers, the bomb's explosion and the end of the
+// level. A board that is replaced, or a screen that goes, drops them all.
+//
+// Where things are: GameScene.cpp (layout, screen callbacks),
+// GameSceneBoard.cpp (board creation and the start sequence),
+// GameScenePairs.cpp (taps and pairs), GameSceneItems.cpp (items and the
+// rocket), GameSceneOffers.cpp (extra stars and time), GameSceneClock.cpp
+// (pause, leaving the app, autosave, hints), GameSceneEnd.cpp (victory and
+// defeat), GameSceneAds.cpp (the preload chains).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "board/GameBoardView.h"
 #include "data/GameSaveModel.h"
 #include "data/LevelModel.h"
+#include "foundation/MyLifeToken.h"
 #include "platform/EventSystem.h"
 #include "platform/Image.h"
 #include "platform/Random.h"
@@ -57,15 +73,16 @@ public:
     void _OnClickPause();
     // The app goes to the background or loses the focus (isLeaving), or comes back.
     void _OnLeaveApplication(bool isLeaving);
-    void _OnClickAddStar();
-    void _OnClickAddTime();
+    // The plus buttons of the star and time bars: the two offers.
+    void _OnClickAddStar() { _OpenOffer(EOffer::Star); }
+    void _OnClickAddTime() { _OpenOffer(EOffer::Time); }
     void _OnVictory();
     void _OnDefeat();
     void _OnBombTimeout(GamePieceView* pieceView);
     void _Save();
     void _RefreshtemButtons();
-    void _LoadRewardedVideo(int id);
-    void _LoadInterstitial(int id);
+    void _LoadRewardedVideo(int id) { _StartAdChain(EAdFormat::Rewarded, id); }
+    void _LoadInterstitial(int id) { _StartAdChain(EAdFormat::Interstitial, id); }
 
     // ---- state ----
     bool IsStarted() const { return _isStarted; }
@@ -85,60 +102,75 @@ public:
 
 private:
     using Callback = std::function<void()>;
+    enum class EOffer { Star = 0, Time = 1 };
+    enum class EAdFormat { Rewarded = 0, Interstitial = 1 };
 
+    // ---- screen (GameScene.cpp) ----
     EGameMode _Mode() const;
-    void _AfterDelay(float seconds, Callback fn);
-    void _AfterFrame(Callback fn);
+    MyUGUIPopup* _OpenPopup(EPopupID id, PopupCallback onClose = nullptr);
+    void _SetStar(int star);
+    GameItemButton* _AllButton(int index) const;
+    void _ClearScreen();
+    void _ShowMainMenu();
+
+    // ---- board and start (GameSceneBoard.cpp) ----
+    int _DefeatStreakBonus(EGameMode mode);
     void _RunBanner();
     void _RunRulePopup();
     void _StartPlay();
-    MyUGUIPopup* _OpenPopup(EPopupID id, PopupCallback onClose = nullptr);
-    int _DefeatStreakBonus(EGameMode mode);
-    void _SetStar(int star);
-    void _FreezeLevel();
-    void _UnfreezeLevel();
+
+    // ---- taps and pairs (GameScenePairs.cpp) ----
     void _DrawLine(const std::vector<MyPoint>& points);
     void _HideLine();
     void _CheckAndRemovePairView(GamePieceView* pieceView1, GamePieceView* pieceView2, Callback onComplete);
     void _AfterPlainPair(bool isDouble, std::vector<MyPoint> path);
     void _PlayHolidayExplosion(GamePieceView* pieceView1, GamePieceView* pieceView2);
     void _AfterLockedPair();
+    void _OnStarLanded(const platform::Handle<platform::Object>& board);
     bool _VictoryTest();
     void _MoveAfterPair();
-    void _StopEffectsAtEnd();
-    void _ShowResult(bool isVictory);
-    void _Restart();
-    void _Next();
-    void _ShowMainMenu();
-    void _ClearScreen();
-    void _StepClock(float dt);
-    static platform::Routine _DoPauseWhenSettled(std::weak_ptr<MyUGUIBase> weak);
+
+    // ---- items and the rocket (GameSceneItems.cpp) ----
     void _PunchPair(GamePieceView* a, GamePieceView* b);
-    GameItemButton* _AllButton(int index) const;
-    static bool _IsAlive(const std::weak_ptr<MyUGUIBase>& weak, bool isOwned);
-    void _StartAdChain(bool isRewarded, int id);
     void _ArmRocket();
     void _OnRocketTarget(GamePieceView* tile);
+    platform::Routine _DoRocket(std::vector<platform::Handle<GamePieceView>> targets);
     void _FirePieceViewByRocketB1(std::vector<GamePieceView*> pieceViews, int index, Callback onComplete);
     void _DestroyPieceView(GamePieceView* pieceView);
-    void _RunAdStep(bool isRewarded, int id, int step);
 
-    // One opening of an offer: what the popup's callbacks chose.
-    struct ExtraOffer {
-        bool isStar = true;
-        int star = 0;    // the stars to grant (star offer) or to pay (time offer)
-        int second = 0;  // the seconds to add (time offer)
-    };
-    Callback _IfAlive(Callback fn);
-    void _HideExtraOffer(bool isStar);
-    void _CloseExtraOffer(bool isStar);
-    void _OnWatchOffer(const std::shared_ptr<ExtraOffer>& offer);
-    void _ShowOfferVideo(const std::shared_ptr<ExtraOffer>& offer);
-    void _ShowOfferInterstitial(const std::shared_ptr<ExtraOffer>& offer);
-    void _RewardOffer(const std::shared_ptr<ExtraOffer>& offer);
-    void _ShowNoVideo(bool isStar);
+    // ---- offers (GameSceneOffers.cpp) ----
+    void _OpenOffer(EOffer offer);
+    void _HideOffer(EOffer offer);
+    void _CloseOffer(EOffer offer);
+    void _EndOffer(EOffer offer);
+    void _WatchOffer(EOffer offer, int amount);
+    platform::Routine _DoOfferVideo(EOffer offer, int amount);
+    platform::Routine _DoOfferInterstitial(EOffer offer, int amount);
+    void _RewardOffer(EOffer offer, int amount);
+    void _ShowNoVideo(EOffer offer);
     void _GrantOfferStar(int star);
     void _GrantOfferTime(int price, int second);
+    void _AfterOfferAd();
+
+    // ---- pause and clock (GameSceneClock.cpp) ----
+    void _FreezeLevel();
+    void _UnfreezeLevel();
+    bool _IsLevelShown() const;
+    platform::Routine _DoPauseWhenSettled();
+    void _StepClock(float dt);
+
+    // ---- end of a level (GameSceneEnd.cpp) ----
+    void _StopEffectsAtEnd();
+    platform::Routine _DoShowResult(bool isVictory);
+    platform::Routine _DoBombExplosion();
+    void _Restart();
+    void _Next();
+
+    // ---- preload chains (GameSceneAds.cpp) ----
+    std::int32_t& _AdChainId(EAdFormat format);
+    void _StartAdChain(EAdFormat format, int id);
+    platform::Routine _DoAdChainWhenFree(EAdFormat format);
+    platform::Routine _DoAdChain(EAdFormat format, int id);
 
     platform::Handle<platform::Image> _imageBackground;
     platform::Handle<GameStarBarView> _starBarView;
@@ -159,8 +191,8 @@ private:
     platform::Handle<platform::Transform> _transformTallBoard;
     platform::Handle<platform::Transform> _transformRocketBotLeft;
     platform::Handle<platform::Transform> _transformRocketTopRight;
-    MyUGUIPopup* _extraStarPopup = nullptr;
-    MyUGUIPopup* _extraTimePopup = nullptr;
+    // The offer popup last opened, by EOffer; held weakly, the screen manager owns it.
+    std::weak_ptr<MyUGUIBase> _offerPopups[2];
     GameSaveModel _gameSaveModel;
     std::optional<LevelModel> _levelModel;
     platform::Handle<GamePieceView> _selectedPieceView;
@@ -180,6 +212,6 @@ private:
     bool _isDestroyBombSuggested = false;
     // Cosmetic draws of the rocket flights and the draw of the idle suggestion.
     platform::Random _random{0x5EC7u};
-    // Raised by each new board: callbacks scheduled for an older board are dropped.
-    std::uint32_t _boardGeneration = 0;
+    // The life of the current board's delayed work; renewed by _CreateBoard.
+    MyLifeToken _boardLife;
 };

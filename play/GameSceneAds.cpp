@@ -1,6 +1,9 @@
-// The game screen's preload chains: one waterfall of load attempts over four
-// tiers of advertising units per format, stopped by a newer chain or by an
-// ad that is ready or loading.
+// The game screen's preload chains, one per format: a waterfall of load
+// attempts over four tiers of advertising units, run as a routine on the
+// screen's life. A chain stops when a newer chain of its format has started
+// (its id is no longer the stored one; leaving the screen stores -1), or when
+// an ad of its format is ready or loading.
+#include <memory>
 #include <string>
 
 #include "foundation/MyCoroutiner.h"
@@ -12,6 +15,7 @@
 namespace {
 
 enum class ETier { High2, High, Medium, Low };
+enum class ELoad { Pending, Loaded, Failed };
 
 struct AdStep {
     ETier tier;
@@ -91,66 +95,75 @@ bool IsGameSceneCurrent() {
 
 }  // namespace
 
-bool GameScene::_IsAlive(const std::weak_ptr<MyUGUIBase>& weak, bool isOwned) { return !isOwned || !weak.expired(); }
-
-void GameScene::_LoadRewardedVideo(int id) { _StartAdChain(true, id); }
-
-void GameScene::_LoadInterstitial(int id) { _StartAdChain(false, id); }
-
-void GameScene::_StartAdChain(bool isRewarded, int id) {
-    (isRewarded ? _loadRewardedAdId : _loadIntertitialAdId) = id;
-    if (IsReadyOrLoading(isRewarded)) {
-        std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-        const bool isOwned = !weak.expired();
-        MyCoroutiner::ExecuteAfterDelayTime(isRewarded ? "_LoadRewardedVideo" : "_LoadInterstitial",
-                                            isRewarded ? kRewardedPause : kInterstitialPause,
-                                            [this, weak, isOwned, isRewarded] {
-                                                if (!_IsAlive(weak, isOwned) || !IsGameSceneCurrent()) return;
-                                                const int stored = isRewarded ? _loadRewardedAdId : _loadIntertitialAdId;
-                                                _StartAdChain(isRewarded, stored + 1);
-                                            });
-        return;
-    }
-    _RunAdStep(isRewarded, id, 0);
+std::int32_t& GameScene::_AdChainId(EAdFormat format) {
+    return format == EAdFormat::Rewarded ? _loadRewardedAdId : _loadIntertitialAdId;
 }
 
-void GameScene::_RunAdStep(bool isRewarded, int id, int step) {
-    const AdStep& s = kSteps[step];
-    const float delay = isRewarded ? s.rewardedDelay : s.interstitialDelay;
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    const bool isOwned = !weak.expired();
-    auto attempt = [this, weak, isOwned, isRewarded, id, step] {
-        if (!_IsAlive(weak, isOwned)) return;
-        if (id != (isRewarded ? _loadRewardedAdId : _loadIntertitialAdId)) return;
-        // The first rewarded attempt runs at once and checks only its id.
-        if (!(isRewarded && step == 0) && IsReadyOrLoading(isRewarded)) return;
-        MyAdsManager* ads = MyAdsManager::Instance();
-        if (ads == nullptr) return;
-        const AdStep& st = kSteps[step];
-        auto onLoaded = [st, isRewarded] { LogOutcome(isRewarded, st.tier, true, st.attempt); };
-        auto onFailed = [this, weak, isOwned, st, isRewarded, id, step] {
-            LogOutcome(isRewarded, st.tier, false, st.attempt);
-            if (!_IsAlive(weak, isOwned)) return;
-            if (step + 1 < kNumStep) {
-                _RunAdStep(isRewarded, id, step + 1);
-                return;
-            }
-            MyCoroutiner::ExecuteAfterDelayTime(isRewarded ? kRewardedPause : kInterstitialPause,
-                                                [this, weak, isOwned, isRewarded] {
-                                                    if (!_IsAlive(weak, isOwned) || !IsGameSceneCurrent()) return;
-                                                    _StartAdChain(isRewarded, isRewarded ? _loadRewardedAdId
-                                                                                         : _loadIntertitialAdId);
-                                                });
-        };
-        const std::string unit = UnitId(isRewarded, st.tier);
-        const std::string* unitId = st.tier == ETier::Low ? nullptr : &unit;
-        if (isRewarded)
-            ads->LoadRewardedAd(unitId, onLoaded, onFailed);
-        else
-            ads->LoadInterstitialAd(unitId, onLoaded, onFailed);
-    };
-    if (delay <= 0)
-        attempt();
-    else
-        MyCoroutiner::ExecuteAfterDelayTime(delay, attempt);
+void GameScene::_StartAdChain(EAdFormat format, int id) {
+    const bool isRewarded = format == EAdFormat::Rewarded;
+    _AdChainId(format) = id;
+    if (IsReadyOrLoading(isRewarded)) {
+        // Nothing to load now: a new chain is tried after the pause (the keyed
+        // wait replaces one still pending).
+        MyCoroutiner::Start(isRewarded ? "_LoadRewardedVideo" : "_LoadInterstitial", _DoAdChainWhenFree(format),
+                            Life());
+        return;
+    }
+    MyCoroutiner::Start(_DoAdChain(format, id), Life());
+}
+
+platform::Routine GameScene::_DoAdChainWhenFree(EAdFormat format) {
+    const bool isRewarded = format == EAdFormat::Rewarded;
+    while (true) {
+        co_await platform::WaitForSeconds(isRewarded ? kRewardedPause : kInterstitialPause);
+        if (!IsGameSceneCurrent()) co_return;
+        const int id = ++_AdChainId(format);
+        if (!IsReadyOrLoading(isRewarded)) {
+            MyCoroutiner::Start(_DoAdChain(format, id), Life());
+            co_return;
+        }
+    }
+}
+
+// The waterfall: each step waits its delay, then loads by its tier's unit; a
+// failure goes on to the next step, a success ends the chain. After the last
+// step the chain pauses and starts again from the first, with the id stored
+// at that moment.
+platform::Routine GameScene::_DoAdChain(EAdFormat format, int id) {
+    const bool isRewarded = format == EAdFormat::Rewarded;
+    auto isReplaced = [this, format, &id] { return id != _AdChainId(format); };
+    while (true) {
+        for (int step = 0; step < kNumStep; ++step) {
+            const AdStep& s = kSteps[step];
+            const float delay = isRewarded ? s.rewardedDelay : s.interstitialDelay;
+            if (delay > 0) co_await platform::WaitForSeconds(delay);
+            if (isReplaced()) co_return;
+            // The first rewarded attempt runs at once and checks only its id.
+            if (!(isRewarded && step == 0) && IsReadyOrLoading(isRewarded)) co_return;
+            MyAdsManager* ads = MyAdsManager::Instance();
+            if (ads == nullptr) co_return;
+            auto outcome = std::make_shared<ELoad>(ELoad::Pending);
+            auto onLoaded = [outcome, s, isRewarded] {
+                LogOutcome(isRewarded, s.tier, true, s.attempt);
+                *outcome = ELoad::Loaded;
+            };
+            auto onFailed = [outcome, s, isRewarded] {
+                LogOutcome(isRewarded, s.tier, false, s.attempt);
+                *outcome = ELoad::Failed;
+            };
+            const std::string unit = UnitId(isRewarded, s.tier);
+            const std::string* unitId = s.tier == ETier::Low ? nullptr : &unit;
+            if (isRewarded)
+                ads->LoadRewardedAd(unitId, onLoaded, onFailed);
+            else
+                ads->LoadInterstitialAd(unitId, onLoaded, onFailed);
+            // A load whose callbacks another load replaced never answers: a newer chain ends the wait.
+            auto isAnswered = platform::WaitUntil([outcome, isReplaced] { return *outcome != ELoad::Pending || isReplaced(); });
+            co_await isAnswered;
+            if (*outcome != ELoad::Failed) co_return;
+        }
+        co_await platform::WaitForSeconds(isRewarded ? kRewardedPause : kInterstitialPause);
+        if (!IsGameSceneCurrent()) co_return;
+        id = _AdChainId(format);
+    }
 }

@@ -60,7 +60,14 @@ int GameScene::_DefeatStreakBonus(EGameMode mode) {
 }
 
 void GameScene::_CreateBoard(const LevelModel& levelModel, std::optional<GameSaveModel> gameSaveModel) {
-    ++_boardGeneration;
+    // Whatever the previous board still had under way (a pair, stars, an offer,
+    // the end of its level) is dropped with its life.
+    _boardLife.Renew();
+    for (EOffer offer : {EOffer::Star, EOffer::Time})
+        if (auto popup = std::dynamic_pointer_cast<MyUGUIPopup>(_offerPopups[static_cast<int>(offer)].lock()))
+            popup->Hide();
+    _offerPopups[0].reset();
+    _offerPopups[1].reset();
     const EGameMode mode = _Mode();
     ProfileManager& profile = ProfileManager::Instance();
     if (auto* l10n = MyLocalizationManager::Instance()) AnalyticsManager::SetLanguage(l10n->Language());
@@ -93,8 +100,8 @@ void GameScene::_CreateBoard(const LevelModel& levelModel, std::optional<GameSav
     if (board == nullptr || timeBar == nullptr) return;
     board->GetGameObject()->SetActive(true);
 
-    auto onClick = [this](platform::PointerEventData& e) { _OnClickPiece(e); };
-    auto onTimeout = [this](GamePieceView* view) { _OnBombTimeout(view); };
+    auto onClick = _boardLife.Bind([this](platform::PointerEventData& e) { _OnClickPiece(e); });
+    auto onTimeout = _boardLife.Bind([this](GamePieceView* view) { _OnBombTimeout(view); });
     const bool isRestored = gameSaveModel.has_value();
     int bonus = 0;
     bool isBuilt = false;
@@ -154,10 +161,7 @@ void GameScene::_ShowBoard(bool isShowBoard, bool isShowLevel) {
             _StartPlay();
     };
     if (isShowBoard) {
-        const std::uint32_t generation = _boardGeneration;
-        board->Show([this, generation, next] {
-            if (generation == _boardGeneration) next();
-        });
+        board->Show(_boardLife.Bind(next));
     } else {
         board->RefreshAllPieceViews();
         next();
@@ -218,10 +222,7 @@ void GameScene::_RunBanner() {
     seq->Join(platform::Tweens::LocalMoveX(labelTr, -2000, 0.6f));
     seq->Join(platform::Tweens::Scale(background, 0.0f, 0.3f));
     seq->Join(platform::Tweens::Scale(labelTr, 0.0f, 0.3f));
-    const std::uint32_t generation = _boardGeneration;
-    seq->OnComplete([this, generation] {
-        if (generation == _boardGeneration) _RunRulePopup();
-    });
+    seq->OnComplete(_boardLife.Bind([this] { _RunRulePopup(); }));
 }
 
 void GameScene::_RunRulePopup() {
@@ -236,10 +237,7 @@ void GameScene::_RunRulePopup() {
     }
     if (id) {
         if (auto* rule = dynamic_cast<IGameRulePopup*>(_OpenPopup(*id))) {
-            const std::uint32_t generation = _boardGeneration;
-            rule->SetCallback([this, generation] {
-                if (generation == _boardGeneration) _StartPlay();
-            });
+            rule->SetCallback(_boardLife.Bind([this] { _StartPlay(); }));
             return;
         }
         platform::Log::Warning("GameScene: the rule popup could not be opened; play starts at once");

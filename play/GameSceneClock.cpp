@@ -15,7 +15,7 @@
 #include "play/GameTimeBarView.h"
 #include "services/AnalyticsManager.h"
 
-// ---------------------------------------------------------------- pause and offers
+// ---------------------------------------------------------------- pause
 
 void GameScene::_FreezeLevel() {
     if (auto* bar = _timeBarView.Get()) bar->SetActive(false);
@@ -34,6 +34,12 @@ void GameScene::_UnfreezeLevel() {
     }
 }
 
+// The level is on screen: not hidden behind the pause popup or an offer.
+bool GameScene::_IsLevelShown() const {
+    GameBoardView* board = _boardView.Get();
+    return board != nullptr && board->GetGameObject()->ActiveSelf();
+}
+
 // Going to the background, or losing the focus, pauses the level as the pause
 // button does; a move or item effect under way ends first. Whatever the
 // level's state, every value set so far is flushed at once. Coming back
@@ -47,21 +53,15 @@ void GameScene::_OnLeaveApplication(bool isLeaving) {
     ProfileManager::Instance().Flush();
     if (!_isStarted) return;
     if (_isProcessing)
-        MyCoroutiner::Start(kKey, _DoPauseWhenSettled(weak_from_this()));
-    else if (GameBoardView* board = _boardView.Get(); board && board->GetGameObject()->ActiveSelf())
-        _OnClickPause();  // not under another popup
+        MyCoroutiner::Start(kKey, _DoPauseWhenSettled(), _boardLife);
+    else if (_IsLevelShown())
+        _OnClickPause();
 }
 
-platform::Routine GameScene::_DoPauseWhenSettled(std::weak_ptr<MyUGUIBase> weak) {
-    auto isSettled = [weak] {
-        auto self = std::static_pointer_cast<GameScene>(weak.lock());
-        return !self || !self->_isProcessing;
-    };
+platform::Routine GameScene::_DoPauseWhenSettled() {
+    auto isSettled = [this] { return !_isProcessing; };
     co_await platform::WaitUntil(isSettled);
-    auto self = std::static_pointer_cast<GameScene>(weak.lock());
-    if (!self || !self->_isStarted) co_return;
-    GameBoardView* board = self->_boardView.Get();
-    if (board != nullptr && board->GetGameObject()->ActiveSelf()) self->_OnClickPause();  // not under another popup
+    if (_isStarted && _IsLevelShown()) _OnClickPause();
 }
 
 void GameScene::_OnClickPause() {
@@ -75,41 +75,45 @@ void GameScene::_OnClickPause() {
         _UnfreezeLevel();
         return;
     }
-    pause->SetCallbacks(
-        [this] { _ShowMainMenu(); },
-        [this] {
-            _UnfreezeLevel();
-            if (GameBoardView* board = _boardView.Get(); board && !board->IsHasAvailablePair()) {
-                _OnVictory();
-                return;
+    auto onQuit = [this] { _ShowMainMenu(); };
+    auto onResume = [this] {
+        _UnfreezeLevel();
+        if (GameBoardView* board = _boardView.Get(); board && !board->IsHasAvailablePair()) {
+            _OnVictory();
+            return;
+        }
+        _LoadRewardedVideo(_loadRewardedAdId + 1);
+        _LoadInterstitial(_loadIntertitialAdId + 1);
+    };
+    // A restart after enough played seconds counts as a defeat for the defeat-streak bonus.
+    auto onRestart = [this] {
+        GameTimeBarView* bar = _timeBarView.Get();
+        const EGameMode mode = _Mode();
+        ProfileManager& profile = ProfileManager::Instance();
+        if (bar && bar->PassedSecond() >= AnalyticsManager::GetRemoteConfigPassedSecondToCountDefeatStreak()) {
+            if (mode == EGameMode::Challenge)
+                profile.SetCountChallengeDefeatStreak(profile.CountChallengeDefeatStreak() + 1);
+            else if (mode == EGameMode::LimitedTime)
+                profile.SetCountLimitedTimeDefeatStreak(profile.CountLimitedTimeDefeatStreak() + 1);
+        }
+        _Restart();
+    };
+    // A new look, stored by the popup: painted a frame later while the popup stays.
+    auto onChange = [this] {
+        auto repaint = [this] {
+            if (auto* image = _imageBackground.Get())
+                if (auto* assets = AssetManager::Instance())
+                    image->SetSprite(assets->GetSpriteBackground(ProfileManager::Instance().ThemeBackgroundIndex()));
+            if (GameBoardView* board = _boardView.Get()) {
+                board->RefreshAllPieceViews();
+                board->RefreshLine();
             }
-            _LoadRewardedVideo(_loadRewardedAdId + 1);
-            _LoadInterstitial(_loadIntertitialAdId + 1);
-        },
-        [this] {
-            GameTimeBarView* bar = _timeBarView.Get();
-            const EGameMode mode = _Mode();
-            ProfileManager& profile = ProfileManager::Instance();
-            if (bar && bar->PassedSecond() >= AnalyticsManager::GetRemoteConfigPassedSecondToCountDefeatStreak()) {
-                if (mode == EGameMode::Challenge)
-                    profile.SetCountChallengeDefeatStreak(profile.CountChallengeDefeatStreak() + 1);
-                else if (mode == EGameMode::LimitedTime)
-                    profile.SetCountLimitedTimeDefeatStreak(profile.CountLimitedTimeDefeatStreak() + 1);
-            }
-            _Restart();
-        },
-        [this] {
-            _AfterFrame([this] {
-                if (auto* image = _imageBackground.Get())
-                    if (auto* assets = AssetManager::Instance())
-                        image->SetSprite(assets->GetSpriteBackground(ProfileManager::Instance().ThemeBackgroundIndex()));
-                if (GameBoardView* board = _boardView.Get()) {
-                    board->RefreshAllPieceViews();
-                    board->RefreshLine();
-                }
-            });
-            _LoadRewardedVideo(_loadRewardedAdId + 1);
-        });
+        };
+        MyCoroutiner::ExecuteAfterDelayFrame(1, repaint, _boardLife);
+        _LoadRewardedVideo(_loadRewardedAdId + 1);
+    };
+    pause->SetCallbacks(_boardLife.Bind(onQuit), _boardLife.Bind(onResume), _boardLife.Bind(onRestart),
+                        _boardLife.Bind(onChange));
 }
 
 // ---------------------------------------------------------------- play clock

@@ -4,6 +4,7 @@
 #include "content/MySoundManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyCoroutiner.h"
 #include "platform/Log.h"
 #include "play/GameItemButton.h"
 #include "play/GamePopups.h"
@@ -50,7 +51,7 @@ void GameScene::_OnVictory() {
     profile.SetShowNormalRulePopup(0);
     if (GameBoardView* board = _boardView.Get(); board && board->IsHasLock())
         profile.SetShowLockRulePopup(profile.ShowLockRulePopup() - 1);
-    _ShowResult(true);
+    MyCoroutiner::Start(_DoShowResult(true), _boardLife);
 }
 
 void GameScene::_OnDefeat() {
@@ -73,22 +74,29 @@ void GameScene::_OnDefeat() {
     if (auto* sm = MySoundManager::Instance()) sm->Vibrate();
     _StopEffectsAtEnd();
     profile.SaveGame(mode, std::nullopt);
-    _ShowResult(false);
+    MyCoroutiner::Start(_DoShowResult(false), _boardLife);
 }
 
-void GameScene::_ShowResult(bool isVictory) {
+// The result comes once the last stars of the level have landed, so that it
+// shows every star the level won, the ones of its last pair included.
+platform::Routine GameScene::_DoShowResult(bool isVictory) {
+    auto isLanded = [this] {
+        GameBoardView* board = _boardView.Get();
+        return board == nullptr || board->NumFlyingStar() == 0;
+    };
+    if (!isLanded()) co_await platform::WaitUntil(isLanded);
     auto* result = dynamic_cast<IGameResultPopup*>(_OpenPopup(EPopupID::ResultPopup));
     if (result == nullptr) {
         platform::Log::Error("GameScene: the result popup could not be opened");
-        return;
+        co_return;
     }
     result->SetStar(Star());
-    auto onReward = [this] { _RefreshtemButtons(); };
-    auto onQuit = [this] { _ShowMainMenu(); };
+    auto onReward = _boardLife.Bind([this] { _RefreshtemButtons(); });
+    auto onQuit = _boardLife.Bind([this] { _ShowMainMenu(); });
     if (isVictory)
-        result->SetVictory(onReward, onQuit, [this] { _Next(); });
+        result->SetVictory(onReward, onQuit, _boardLife.Bind([this] { _Next(); }));
     else
-        result->SetDefeat(onReward, onQuit, [this] { _Restart(); });
+        result->SetDefeat(onReward, onQuit, _boardLife.Bind([this] { _Restart(); }));
 }
 
 void GameScene::_ShowMainMenu() {
@@ -128,17 +136,22 @@ void GameScene::_Next() {
     _ShowBoard(true, true);
 }
 
+// A bomb that runs out ends the level 3 seconds later, as a defeat; nothing
+// is played in between.
 void GameScene::_OnBombTimeout(GamePieceView*) {
     if (!_isStarted) return;
+    MyCoroutiner::Start(_DoBombExplosion(), _boardLife);
+}
+
+platform::Routine GameScene::_DoBombExplosion() {
     PlaySound("Sounds/sfx_bomb_timeout");
     PlaySound("Sounds/sfx_bomb_explosion", 2.5f);
     _isStarted = false;
     _isProcessing = true;
     if (auto* bar = _timeBarView.Get()) bar->SetActive(false);
     if (auto* go = _gameObjectBombExplosion.Get()) go->SetActive(true);
-    _AfterDelay(3.0f, [this] {
-        if (auto* go = _gameObjectBombExplosion.Get()) go->SetActive(false);
-        _isStarted = true;
-        _OnDefeat();
-    });
+    co_await platform::WaitForSeconds(3.0);
+    if (auto* go = _gameObjectBombExplosion.Get()) go->SetActive(false);
+    _isStarted = true;
+    _OnDefeat();
 }

@@ -1,12 +1,17 @@
-// The game screen: the extra-star and extra-time offers and their advertisements.
+// The game screen: the extra-star and extra-time offers, one flow for both.
+// An offer freezes the level while its popup is open; its watch button plays
+// a rewarded video, or an interstitial in its place, or shows the no-video
+// dialog; every step belongs to the board it was opened on.
 #include "play/GameScene.h"
 
+#include <memory>
 #include <string>
 
 #include "content/MyLocalizationManager.h"
 #include "content/MySoundManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyCoroutiner.h"
 #include "platform/Log.h"
 #include "play/GameItemButton.h"
 #include "play/GamePopups.h"
@@ -14,89 +19,96 @@
 #include "play/GameTimeBarView.h"
 #include "services/AnalyticsManager.h"
 #include "services/MyAdsManager.h"
-#include "services/OneShotFlow.h"
+#include "services/OfferPreload.h"
 #include "ui/MyUGUIManager.h"
 #include "ui/MyUGUIPopupDialogs.h"
 
-void GameScene::_OnClickAddStar() {
-    if (!_isStarted) return;
-    if (_extraStarPopup != nullptr && _extraStarPopup->IsActive()) return;
-    if (auto* bar = _starBarView.Get()) bar->SetHighlight(true);
-    if (auto* bar = _timeBarView.Get()) bar->SetHighlight(false);
-    _FreezeLevel();
-    MyUGUIPopup* popup = _OpenPopup(EPopupID::ExtraStarPopup, [this](MyUGUIPopupBase* closed) {
-        if (closed == _extraStarPopup) _CloseExtraOffer(true);
-    });
-    _extraStarPopup = popup;
-    auto* offerPopup = dynamic_cast<IGameExtraStarPopup*>(popup);
-    if (offerPopup == nullptr) {
-        platform::Log::Error("GameScene: the extra-star offer could not be opened");
-        if (popup != nullptr) popup->Hide();
-        _CloseExtraOffer(true);
-        return;
-    }
-    auto offer = std::make_shared<ExtraOffer>();
-    offer->isStar = true;
-    offerPopup->SetData(_IfAlive([this] { _HideExtraOffer(true); }), [this, offer](int star) {
-        offer->star = star;
-        _OnWatchOffer(offer);
-    });
+namespace {
+
+// What an advertisement shown for an offer has reported so far; its callbacks
+// only mark it, and the offer's routine reads it.
+struct AdReport {
+    bool isOpened = false;
+    bool isRewarded = false;
+    bool isFailed = false;
+    bool isSkipped = false;
+    bool isClosed = false;
+};
+
+MyAdsManager::Callback Mark(const std::shared_ptr<AdReport>& report, bool AdReport::*flag) {
+    return [report, flag] { (*report).*flag = true; };
 }
 
-void GameScene::_OnClickAddTime() {
-    if (!_isStarted) return;
-    if (_extraTimePopup != nullptr && _extraTimePopup->IsActive()) return;
-    if (auto* bar = _timeBarView.Get()) bar->SetHighlight(true);
-    if (auto* bar = _starBarView.Get()) bar->SetHighlight(false);
-    _FreezeLevel();
-    MyUGUIPopup* popup = _OpenPopup(EPopupID::ExtraTimePopup, [this](MyUGUIPopupBase* closed) {
-        if (closed == _extraTimePopup) _CloseExtraOffer(false);
-    });
-    _extraTimePopup = popup;
-    auto* offerPopup = dynamic_cast<IGameExtraTimePopup*>(popup);
-    if (offerPopup == nullptr) {
-        platform::Log::Error("GameScene: the extra-time offer could not be opened");
-        if (popup != nullptr) popup->Hide();
-        _CloseExtraOffer(false);
-        return;
-    }
-    auto offer = std::make_shared<ExtraOffer>();
-    offer->isStar = false;
-    offerPopup->SetData(
-        _IfAlive([this] { _HideExtraOffer(false); }),
-        [this, offer](int star, int second) {
-            offer->star = star;
-            offer->second = second;
-            _GrantOfferTime(star, second);
-            _HideExtraOffer(false);
-        },
-        [this, offer](int second) {
-            offer->second = second;
-            _OnWatchOffer(offer);
-        });
+// Whether the pointer was never set (or was reset), as opposed to set and expired since.
+bool IsUnset(const std::weak_ptr<MyUGUIBase>& weak) {
+    const std::weak_ptr<MyUGUIBase> unset;
+    return !weak.owner_before(unset) && !unset.owner_before(weak);
 }
 
-GameScene::Callback GameScene::_IfAlive(Callback fn) {
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    const bool isOwned = !weak.expired();
-    return [weak, isOwned, fn = std::move(fn)] {
-        if (!_IsAlive(weak, isOwned)) return;
-        if (fn) fn();
-    };
+void ShowAdIndicator() {
+    if (auto* ui = MyUGUIManager::Instance()) ui->ShowLoadingIndicator(DataManager::LOADING_INDICATOR_TIMEOUT, nullptr);
+    if (auto* sound = MySoundManager::Instance()) sound->PauseBGM();
+}
+
+void HideAdIndicator() {
+    if (auto* ui = MyUGUIManager::Instance()) ui->HideLoadingIndicator(0.15f);
+}
+
+}  // namespace
+
+void GameScene::_OpenOffer(EOffer offer) {
+    // Like the pause, an offer waits for a move to end, so the level cannot end under it.
+    if (!_isStarted || _isProcessing) return;
+    std::weak_ptr<MyUGUIBase>& stored = _offerPopups[static_cast<int>(offer)];
+    if (auto shown = stored.lock(); shown != nullptr && shown->IsActive()) return;
+    const bool isStar = offer == EOffer::Star;
+    if (auto* bar = _starBarView.Get()) bar->SetHighlight(isStar);
+    if (auto* bar = _timeBarView.Get()) bar->SetHighlight(!isStar);
+    _FreezeLevel();
+    auto onClosed = _boardLife.Bind([this, offer](MyUGUIPopupBase* closed) {
+        if (auto popup = _offerPopups[static_cast<int>(offer)].lock(); popup != nullptr && popup.get() == closed)
+            _CloseOffer(offer);
+    });
+    MyUGUIPopup* popup = _OpenPopup(isStar ? EPopupID::ExtraStarPopup : EPopupID::ExtraTimePopup, onClosed);
+    stored = popup != nullptr ? popup->weak_from_this() : std::weak_ptr<MyUGUIBase>();
+    auto onClose = _boardLife.Bind([this, offer] { _HideOffer(offer); });
+    auto onWatch = _boardLife.Bind([this, offer](int amount) { _WatchOffer(offer, amount); });
+    if (auto* starOffer = isStar ? dynamic_cast<IGameExtraStarPopup*>(popup) : nullptr) {
+        starOffer->SetData(onClose, onWatch);
+        return;
+    }
+    if (auto* timeOffer = isStar ? nullptr : dynamic_cast<IGameExtraTimePopup*>(popup)) {
+        timeOffer->SetData(onClose,
+                           _boardLife.Bind([this](int star, int second) {
+                               _GrantOfferTime(star, second);
+                               _HideOffer(EOffer::Time);
+                           }),
+                           onWatch);
+        return;
+    }
+    platform::Log::Error(std::string("GameScene: the extra-") + (isStar ? "star" : "time") +
+                         " offer could not be opened");
+    if (popup != nullptr) popup->Hide();
+    stored.reset();
+    _EndOffer(offer);
 }
 
 // The offer's popup goes away and the level runs again.
-void GameScene::_HideExtraOffer(bool isStar) {
-    MyUGUIPopup* popup = isStar ? _extraStarPopup : _extraTimePopup;
-    if (popup != nullptr) popup->Hide();
-    _CloseExtraOffer(isStar);
+void GameScene::_HideOffer(EOffer offer) {
+    if (auto popup = std::dynamic_pointer_cast<MyUGUIPopup>(_offerPopups[static_cast<int>(offer)].lock()))
+        popup->Hide();
+    _CloseOffer(offer);
 }
 
-void GameScene::_CloseExtraOffer(bool isStar) {
-    MyUGUIPopup*& popup = isStar ? _extraStarPopup : _extraTimePopup;
-    if (popup == nullptr) return;  // already closed by the other path
-    popup = nullptr;
-    if (isStar) {
+void GameScene::_CloseOffer(EOffer offer) {
+    std::weak_ptr<MyUGUIBase>& stored = _offerPopups[static_cast<int>(offer)];
+    if (IsUnset(stored)) return;  // never opened, or already closed by the other path
+    stored.reset();
+    _EndOffer(offer);
+}
+
+void GameScene::_EndOffer(EOffer offer) {
+    if (offer == EOffer::Star) {
         if (auto* bar = _starBarView.Get()) bar->SetHighlight(false);
     } else if (auto* bar = _timeBarView.Get()) {
         bar->SetHighlight(false);
@@ -104,105 +116,102 @@ void GameScene::_CloseExtraOffer(bool isStar) {
     _UnfreezeLevel();
 }
 
-void GameScene::_OnWatchOffer(const std::shared_ptr<ExtraOffer>& offer) {
+// The watch button, with the popup's amount: the stars to grant (star offer)
+// or the seconds to add (time offer).
+void GameScene::_WatchOffer(EOffer offer, int amount) {
     MyAdsManager* ads = MyAdsManager::Instance();
     if (ads != nullptr && ads->IsRewardedAdLoaded())
-        _ShowOfferVideo(offer);
+        MyCoroutiner::Start(_DoOfferVideo(offer, amount), _boardLife);
     else if (ads != nullptr && ads->IsInterstitialAdLoaded())
-        _ShowOfferInterstitial(offer);
+        MyCoroutiner::Start(_DoOfferInterstitial(offer, amount), _boardLife);
     else
-        _ShowNoVideo(offer->isStar);
+        _ShowNoVideo(offer);
 }
 
-namespace {
-void ShowAdIndicator() {
-    if (auto* ui = MyUGUIManager::Instance()) ui->ShowLoadingIndicator(DataManager::LOADING_INDICATOR_TIMEOUT, nullptr);
-    if (auto* sound = MySoundManager::Instance()) sound->PauseBGM();
-}
-void HideAdIndicator() {
-    if (auto* ui = MyUGUIManager::Instance()) ui->HideLoadingIndicator(0.15f);
-}
-}  // namespace
-
-void GameScene::_ShowOfferVideo(const std::shared_ptr<ExtraOffer>& offer) {
-    MyAdsManager* ads = MyAdsManager::Instance();
-    if (ads == nullptr) return;
+platform::Routine GameScene::_DoOfferVideo(EOffer offer, int amount) {
+    const bool isStar = offer == EOffer::Star;
     ShowAdIndicator();
-    const bool isStar = offer->isStar;
-    OneShotFlow reward([this, offer] { _RewardOffer(offer); });
-    ads->ShowRewardedAd(
-        [isStar] {
-            isStar ? AnalyticsManager::LogAdsVideoAddStarStart() : AnalyticsManager::LogAdsVideoAddTimeStart();
-            HideAdIndicator();
-        },
-        _IfAlive([isStar, grant = reward.Trigger()] {
-            isStar ? AnalyticsManager::LogAdsVideoAddStarFinish() : AnalyticsManager::LogAdsVideoAddTimeFinish();
-            grant();
-        }),
-        _IfAlive([this, isStar] {
-            if (isStar) {
-                AnalyticsManager::LogAdsVideoAddStarFail();
-            } else {
-                AnalyticsManager::LogAdsVideoAddTimeFail();
-                _HideExtraOffer(false);
-            }
-        }),
-        _IfAlive([this, isStar] {
-            if (isStar) {
-                AnalyticsManager::LogAdsVideoAddStarSkip();
-            } else {
-                AnalyticsManager::LogAdsVideoAddTimeSkip();
-                _HideExtraOffer(false);
-            }
-        }),
-        _IfAlive([this] {
-            HideAdIndicator();
-            if (auto* sound = MySoundManager::Instance()) sound->ResumeBGM();
-            _LoadRewardedVideo(_loadRewardedAdId + 1);
-            _LoadInterstitial(_loadIntertitialAdId + 1);
-        }));
+    auto ad = std::make_shared<AdReport>();
+    MyAdsManager::Instance()->ShowRewardedAd(Mark(ad, &AdReport::isOpened), Mark(ad, &AdReport::isRewarded),
+                                             Mark(ad, &AdReport::isFailed), Mark(ad, &AdReport::isSkipped),
+                                             Mark(ad, &AdReport::isClosed));
+    auto isOpenedOrOver = platform::WaitUntil([ad] { return ad->isOpened || ad->isFailed || ad->isClosed; });
+    co_await isOpenedOrOver;
+    if (ad->isOpened) {
+        isStar ? AnalyticsManager::LogAdsVideoAddStarStart() : AnalyticsManager::LogAdsVideoAddTimeStart();
+        HideAdIndicator();
+    }
+    auto isDecided = platform::WaitUntil(
+        [ad] { return ad->isRewarded || ad->isFailed || ad->isSkipped || ad->isClosed; });
+    co_await isDecided;
+    if (ad->isRewarded) {
+        isStar ? AnalyticsManager::LogAdsVideoAddStarFinish() : AnalyticsManager::LogAdsVideoAddTimeFinish();
+        _RewardOffer(offer, amount);
+    } else if (ad->isFailed) {
+        isStar ? AnalyticsManager::LogAdsVideoAddStarFail() : AnalyticsManager::LogAdsVideoAddTimeFail();
+        if (!isStar) _HideOffer(offer);
+        co_return;  // a video that did not open does not close
+    } else if (ad->isSkipped) {
+        isStar ? AnalyticsManager::LogAdsVideoAddStarSkip() : AnalyticsManager::LogAdsVideoAddTimeSkip();
+        if (!isStar) _HideOffer(offer);
+    }
+    auto isClosed = platform::WaitUntil([ad] { return ad->isClosed; });
+    co_await isClosed;
+    _AfterOfferAd();
 }
 
-void GameScene::_ShowOfferInterstitial(const std::shared_ptr<ExtraOffer>& offer) {
-    MyAdsManager* ads = MyAdsManager::Instance();
-    if (ads == nullptr) return;
+// No video, an interstitial loaded: it stands in for the video, and its
+// close grants what the video would have.
+platform::Routine GameScene::_DoOfferInterstitial(EOffer offer, int amount) {
+    const bool isStar = offer == EOffer::Star;
     ShowAdIndicator();
-    const bool isStar = offer->isStar;
-    OneShotFlow reward([this, offer] { _RewardOffer(offer); });
-    ads->ShowInterstitialAd(
-        [isStar] {
-            isStar ? AnalyticsManager::LogAdsInterstitialAddMoneyStart()
-                   : AnalyticsManager::LogAdsInterstitialAddTimeStart();
-            HideAdIndicator();
-        },
-        _IfAlive([this, grant = reward.Trigger()] {
-            HideAdIndicator();
-            if (auto* sound = MySoundManager::Instance()) sound->ResumeBGM();
-            grant();
-            _LoadRewardedVideo(_loadRewardedAdId + 1);
-            _LoadInterstitial(_loadIntertitialAdId + 1);
-        }));
+    auto ad = std::make_shared<AdReport>();
+    MyAdsManager::Instance()->ShowInterstitialAd(Mark(ad, &AdReport::isOpened), Mark(ad, &AdReport::isClosed));
+    auto isOpenedOrClosed = platform::WaitUntil([ad] { return ad->isOpened || ad->isClosed; });
+    co_await isOpenedOrClosed;
+    if (ad->isOpened) {
+        isStar ? AnalyticsManager::LogAdsInterstitialAddMoneyStart() : AnalyticsManager::LogAdsInterstitialAddTimeStart();
+        HideAdIndicator();
+    }
+    auto isClosed = platform::WaitUntil([ad] { return ad->isClosed; });
+    co_await isClosed;
+    HideAdIndicator();
+    if (auto* sound = MySoundManager::Instance()) sound->ResumeBGM();
+    _RewardOffer(offer, amount);
+    _LoadRewardedVideo(_loadRewardedAdId + 1);
+    _LoadInterstitial(_loadIntertitialAdId + 1);
 }
 
 // The reward of a watched advertisement; the star offer stays open, the time offer closes.
-void GameScene::_RewardOffer(const std::shared_ptr<ExtraOffer>& offer) {
-    if (offer->isStar) {
-        _GrantOfferStar(offer->star);
-        ProfileManager& profile = ProfileManager::Instance();
-        profile.SetWatchExtraMoneyQuantity(profile.WatchExtraMoneyQuantity() + 1);
-        MyUGUIPopup* shown = _extraStarPopup;
-        _AfterDelay(1.0f, [this, shown] {
-            // Only the popup that is still the stored one is refreshed.
-            if (shown == nullptr || shown != _extraStarPopup) return;
-            if (auto* popup = dynamic_cast<IGameExtraStarPopup*>(shown)) popup->UpdatePrize();
-        });
-    } else {
-        _GrantOfferTime(0, offer->second);
-        _HideExtraOffer(false);
+void GameScene::_RewardOffer(EOffer offer, int amount) {
+    if (offer == EOffer::Time) {
+        _GrantOfferTime(0, amount);
+        _HideOffer(offer);
+        return;
     }
+    _GrantOfferStar(amount);
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SetWatchExtraMoneyQuantity(profile.WatchExtraMoneyQuantity() + 1);
+    // The popup then shows what the next watch gives, if it is still the one open.
+    std::weak_ptr<MyUGUIBase> shown = _offerPopups[static_cast<int>(EOffer::Star)];
+    auto updatePrize = [this, shown] {
+        auto popup = shown.lock();
+        if (popup == nullptr || popup != _offerPopups[static_cast<int>(EOffer::Star)].lock()) return;
+        if (auto* starOffer = dynamic_cast<IGameExtraStarPopup*>(popup.get())) starOffer->UpdatePrize();
+    };
+    MyCoroutiner::ExecuteAfterDelayTime(1.0f, updatePrize, _boardLife);
 }
 
-void GameScene::_ShowNoVideo(bool isStar) {
+// The video has closed: the music and the preload chains start again.
+void GameScene::_AfterOfferAd() {
+    HideAdIndicator();
+    if (auto* sound = MySoundManager::Instance()) sound->ResumeBGM();
+    _LoadRewardedVideo(_loadRewardedAdId + 1);
+    _LoadInterstitial(_loadIntertitialAdId + 1);
+}
+
+void GameScene::_ShowNoVideo(EOffer offer) {
+    const bool isStar = offer == EOffer::Star;
     if (isStar) {
         AnalyticsManager::LogAdsVideoAddStarUnavailable();
         AnalyticsManager::LogAdsInterstitialAddMoneyUnavailable();
@@ -220,32 +229,8 @@ void GameScene::_ShowNoVideo(bool isStar) {
         }
         dialog->SetData(title, body, ok, nullptr, true);
     }
-    MyAdsManager* ads = MyAdsManager::Instance();
-    if (ads == nullptr) return;
-    auto loadInterstitial = [] {
-        MyAdsManager* manager = MyAdsManager::Instance();
-        if (manager == nullptr || manager->IsInterstitialAdLoaded() || manager->IsInterstitialAdLoading()) return;
-        manager->LoadInterstitialAd(AnalyticsManager::GetRemoteConfigInterstitialHigh(),
-                                    [] { AnalyticsManager::LogAdsInterstitialHighLoadSucceed(1); },
-                                    [] { AnalyticsManager::LogAdsInterstitialHighLoadFailed(1); });
-    };
-    if (!ads->IsRewardedAdLoaded() && !ads->IsRewardedAdLoading()) {
-        ads->LoadRewardedAd(
-            AnalyticsManager::GetRemoteConfigRewardedVideoHigh(),
-            [loadInterstitial] {
-                AnalyticsManager::LogAdsVideoHighLoadSucceed(1);
-                loadInterstitial();
-            },
-            [] {
-                AnalyticsManager::LogAdsVideoHighLoadFailed(1);
-                MyAdsManager* manager = MyAdsManager::Instance();
-                if (manager == nullptr || manager->IsRewardedAdLoaded() || manager->IsRewardedAdLoading()) return;
-                manager->LoadRewardedAd(nullptr, [] { AnalyticsManager::LogAdsVideoLoadSucceed(1); },
-                                        [] { AnalyticsManager::LogAdsVideoLoadFailed(1); });
-            });
-    } else if (!isStar) {
-        loadInterstitial();
-    }
+    // A reload for the next tap; the star offer leaves a video already on its way alone.
+    if (!isStar || !OfferPreload::IsRewardedReadyOrLoading()) OfferPreload::Preload();
 }
 
 void GameScene::_GrantOfferStar(int star) {

@@ -6,6 +6,7 @@
 
 #include "data/AssetManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyCoroutiner.h"
 #include "foundation/MyPoolManager.h"
 #include "platform/GameObject.h"
 #include "platform/Graphic.h"
@@ -86,13 +87,14 @@ void GameScene::_OnClickPieceView(GamePieceView* tile) {
     SetTappable(tile, false);
     platform::Handle<GamePieceView> a(first), b(tile);
     if (tile->Lock() <= 0) {
-        _AfterDelay(0.025f, [this, a, b, path] {
+        auto remove = [this, a, b, path] {
             GamePieceView* pa = a.Get();
             GamePieceView* pb = b.Get();
             if (pa == nullptr || pb == nullptr) return;
             const bool isDouble = pb->IsHolidayId();
             _CheckAndRemovePairView(pa, pb, [this, isDouble, path] { _AfterPlainPair(isDouble, path); });
-        });
+        };
+        MyCoroutiner::ExecuteAfterDelayTime(0.025f, remove, _boardLife);
     } else {
         _DrawLine(path);
         _CheckAndRemovePairView(first, tile, [this] { _AfterLockedPair(); });
@@ -117,9 +119,9 @@ void GameScene::_HideLine() {
 void GameScene::_CheckAndRemovePairView(GamePieceView* pieceView1, GamePieceView* pieceView2, Callback onComplete) {
     GameBoardView* board = _boardView.Get();
     auto counter = std::make_shared<int>(0);
-    auto done = [counter, onComplete = std::move(onComplete)] {
+    Callback done = _boardLife.Bind([counter, onComplete = std::move(onComplete)] {
         if (++*counter == 2 && onComplete) onComplete();
-    };
+    });
     if (pieceView1->Lock() >= 1) {
         PlaySound("Sounds/sfx_crack");
         if (pieceView1->IsBomb() || pieceView2->IsBomb()) {
@@ -130,17 +132,11 @@ void GameScene::_CheckAndRemovePairView(GamePieceView* pieceView1, GamePieceView
         }
         pieceView1->SetIsSelect(false);
         pieceView2->SetIsSelect(false);
-        platform::Handle<GameBoardView> bh(board);
-        auto refreshThenDone = std::make_shared<int>(0);
-        auto unlockDone = [bh, refreshThenDone, done] {
-            if (++*refreshThenDone == 2) {
-                if (auto* b = bh.Get()) b->RefreshAllPieceViews();
-                done();
-                done();
-            }
-        };
-        pieceView1->Unlock(0.4f, unlockDone);
-        pieceView2->Unlock(0.4f, unlockDone);
+        // The model loses the lock levels at once; the views crack and then follow it.
+        board->UnlockPieceViews(pieceView1, pieceView2, [done] {
+            done();
+            done();
+        });
         return;
     }
     PlaySound("Sounds/sfx_right_pair");
@@ -210,30 +206,27 @@ void GameScene::_AfterPlainPair(bool isDouble, std::vector<MyPoint> path) {
     Vector3 toPos{0, 0, 0};
     if (auto* bar = _starBarView.Get())
         if (auto* image = bar->ImageStar()) toPos = image->GetTransform()->Position();
-    const std::uint32_t generation = _boardGeneration;
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    const bool isOwned = !weak.expired();
-    board->ShowStars(
-        isDouble, path, 0.25f, toPos,
-        [this, weak, isOwned] {
-            if (!_IsAlive(weak, isOwned)) return;
-            // A star that lands still counts after the level has ended.
-            ProfileManager& profile = ProfileManager::Instance();
-            profile.SetStar(profile.Star() + 1);
-            _SetStar(Star() + 1);
-            if (auto* bar = _starBarView.Get()) {
-                bar->Refresh();
-                bar->PlayAnimationEat();
-            }
-        },
-        [this, generation] {
-            if (generation == _boardGeneration) _VictoryTest();
-        });
-    _AfterDelay(0.25f, [this] {
+    // Each star is this board's: it always reaches the balance, and the tally
+    // only while this board is the one in play.
+    board->ShowStars(isDouble, path, 0.25f, toPos,
+                     Life().Bind([this, owner = _boardLife.Owner()] { _OnStarLanded(owner); }),
+                     _boardLife.Bind([this] { _VictoryTest(); }));
+    auto afterLine = [this] {
         _HideLine();
         if (_VictoryTest()) return;
         _MoveAfterPair();
-    });
+    };
+    MyCoroutiner::ExecuteAfterDelayTime(0.25f, afterLine, _boardLife);
+}
+
+void GameScene::_OnStarLanded(const platform::Handle<platform::Object>& board) {
+    ProfileManager& profile = ProfileManager::Instance();
+    profile.SetStar(profile.Star() + 1);
+    if (_boardLife.IsCurrent(board)) _SetStar(Star() + 1);
+    if (auto* bar = _starBarView.Get()) {
+        bar->Refresh();
+        bar->PlayAnimationEat();
+    }
 }
 
 void GameScene::_AfterLockedPair() {
@@ -245,12 +238,10 @@ void GameScene::_AfterLockedPair() {
 void GameScene::_MoveAfterPair() {
     GameBoardView* board = _boardView.Get();
     if (board == nullptr) return;
-    const std::uint32_t generation = _boardGeneration;
-    board->MovePieceViews([this, generation] {
-        if (generation != _boardGeneration) return;
+    board->MovePieceViews(_boardLife.Bind([this] {
         _isProcessing = false;
         _countdownToSave = AUTOSAVE_AFTER_MOVE;
-    });
+    }));
 }
 
 bool GameScene::_VictoryTest() {

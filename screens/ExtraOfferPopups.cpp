@@ -7,9 +7,9 @@
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
 #include "foundation/MyUtilitiesLookup.h"
-#include "screens/ScreenAds.h"
 #include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
+#include "services/OfferPreload.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void ExtraStarPopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
     _listenerIds[0] = Listen<ExtraStarPopup>(_buttonClose.Get(), weak_from_this(), &ExtraStarPopup::_OnClickClose);
     _listenerIds[1] = Listen<ExtraStarPopup>(_buttonWatch.Get(), weak_from_this(), &ExtraStarPopup::_OnClickWatch);
-    ScreenAds::PreloadOffer();
+    OfferPreload::Preload();
 }
 
 bool ExtraStarPopup::OnUGUIVisible() { return MyUGUIPopup::OnUGUIVisible(); }
@@ -166,7 +166,7 @@ void ExtraTimePopup::OnUGUIEnter() {
     _listenerIds[0] = Listen<ExtraTimePopup>(_buttonClose.Get(), weak_from_this(), &ExtraTimePopup::_OnClickClose);
     _listenerIds[1] = Listen<ExtraTimePopup>(_buttonStar.Get(), weak_from_this(), &ExtraTimePopup::_OnClickStar);
     _listenerIds[2] = Listen<ExtraTimePopup>(_buttonWatch.Get(), weak_from_this(), &ExtraTimePopup::_OnClickWatch);
-    ScreenAds::PreloadOffer();
+    OfferPreload::Preload();
 }
 
 bool ExtraTimePopup::OnUGUIVisible() { return MyUGUIPopup::OnUGUIVisible(); }

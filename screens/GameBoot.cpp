@@ -34,9 +34,10 @@
 #include "services/MyAdsManager.h"
 #include "services/ReOpenAdsManager.h"
 #include "services/ServicesHooks.h"
-#include "ui/MyUGUIPopupDialogs.h"
+#include "toolkit/samples/MyUGUISamples.h"
 #include "ui/MyUGUIBooter.h"
 #include "ui/MyUGUIManager.h"
+#include "ui/MyUGUIPopupDialogs.h"
 
 namespace GameBoot {
 
@@ -84,6 +85,7 @@ void RegisterTypes() {
     AssetManager::RegisterTypes();
     ServicesHooks::RegisterComponents();
     ScreensRegistration::RegisterClasses();
+    RegisterToolkitSamples();  // the samples engine scene of the configuration
 }
 
 void RegisterGameScreen() {

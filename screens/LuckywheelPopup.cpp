@@ -19,6 +19,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/GameCenterManager.h"
 #include "services/MyAdsManager.h"
+#include "services/OfferPreload.h"
 #include "ui/MyUGUIManager.h"
 #include "ui/MyUGUIPopupDialogs.h"
 
@@ -207,25 +208,7 @@ void LuckywheelPopup::OnUGUIEnter() {
     _Preload();
 }
 
-void LuckywheelPopup::_Preload() {
-    if (!IsVideoBusy()) {
-        MyAdsManager::Instance()->LoadRewardedAd(
-            AnalyticsManager::GetRemoteConfigRewardedVideoHigh(),
-            [] {
-                AnalyticsManager::LogAdsVideoHighLoadSucceed(1);
-                if (!IsInterstitialBusy()) LoadInterstitialHigh();
-            },
-            [] {
-                AnalyticsManager::LogAdsVideoHighLoadFailed(1);
-                if (!IsVideoBusy())
-                    MyAdsManager::Instance()->LoadRewardedAd(
-                        nullptr, [] { AnalyticsManager::LogAdsVideoLoadSucceed(1); },
-                        [] { AnalyticsManager::LogAdsVideoLoadFailed(1); });
-            });
-    } else if (!IsInterstitialBusy()) {
-        LoadInterstitialHigh();
-    }
-}
+void LuckywheelPopup::_Preload() { OfferPreload::Preload(); }
 
 bool LuckywheelPopup::OnUGUIVisible() {
     const bool done = MyUGUIPopup::OnUGUIVisible();
@@ -297,8 +280,16 @@ void LuckywheelPopup::_OnWheelStopped(int rotate) {
     _rewardQuantity = reward.quantity;
     _rewardQuantityMore = reward.quantityMore;
     const std::string quantity = ScreenTexts::Text("QUANTITY");
-    if (auto* b = _buttonReceiveMore.Get()) b->SetText(ScreenTexts::Format(quantity, _rewardQuantityMore));
-    if (auto* b = _buttonReceive.Get()) b->SetText(ScreenTexts::Format(quantity, _rewardQuantity));
+    // Each reward button shows what it gives beside its amount.
+    const auto icon = AssetManager::Instance()->GetSpriteItem(_rewardType);
+    if (auto* b = _buttonReceiveMore.Get()) {
+        b->SetText(ScreenTexts::Format(quantity, _rewardQuantityMore));
+        b->SetIcon(icon);
+    }
+    if (auto* b = _buttonReceive.Get()) {
+        b->SetText(ScreenTexts::Format(quantity, _rewardQuantity));
+        b->SetIcon(icon);
+    }
     SetActive(_gameObjectWinSlot.Get(), true);
 
     profile.SetItem(_rewardType, profile.GetItem(_rewardType) + _rewardQuantity);

@@ -420,14 +420,11 @@ void MainMenuScene::_OnClickMode(EGameMode mode) {
     ProfileManager& profile = ProfileManager::Instance();
     MyUGUIManager* manager = MyUGUIManager::Instance();
     const auto save = profile.LoadGame(mode);
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
     if (save.has_value() && save->SaveTimestamp > 0) {
         auto* dialog = manager ? dynamic_cast<MyUGUIPopup2Buttons*>(manager->ShowPopup(EPopupID::ReloadPopup)) : nullptr;
         if (dialog == nullptr) return;
-        auto start = [weak, mode](bool isNewGame) {
-            return [weak, mode, isNewGame] {
-                if (auto self = std::static_pointer_cast<MainMenuScene>(weak.lock())) self->_StartGame(mode, isNewGame);
-            };
+        auto start = [this, mode](bool isNewGame) {
+            return Life().Bind([this, mode, isNewGame] { _StartGame(mode, isNewGame); });
         };
         dialog->SetData(Text("RELOAD_GAME_POPUP_TITLE"),
                         Format(Text("RELOAD_GAME_POPUP_BODY"), profile.GetLevel(mode)), Text("BUTTON_RESTART"),

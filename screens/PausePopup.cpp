@@ -7,12 +7,14 @@
 #include "data/AssetManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyCoroutiner.h"
 #include "foundation/MyUtilitiesLookup.h"
-#include "screens/ScreenAds.h"
+#include "platform/Engine.h"
 #include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameCenterManager.h"
 #include "services/MyAdsManager.h"
+#include "services/OfferPreload.h"
 #include "ui/MyUGUIManager.h"
 #include "ui/MyUGUIPopupDialogs.h"
 
@@ -99,25 +101,19 @@ void PausePopup::OnUGUIInit() {
 
 void PausePopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
     using Handler = void (PausePopup::*)(platform::PointerEventData&);
     const std::pair<MyUGUIButton*, Handler> entries[5] = {
         {_btnChange.Get(), &PausePopup::_OnClickChange},   {_btnResume.Get(), &PausePopup::_OnClickResume},
         {_btnRestart.Get(), &PausePopup::_OnClickRestart}, {_btnSetting.Get(), &PausePopup::_OnClickSetting},
         {_btnQuit.Get(), &PausePopup::_OnClickQuit}};
-    for (int i = 0; i < 5; ++i) {
-        _listenerIds[i] = 0;
-        if (entries[i].first == nullptr) continue;
-        Handler handler = entries[i].second;
-        _listenerIds[i] = entries[i].first->OnEventPointerClick().AddListener([weak, handler](platform::PointerEventData& e) {
-            if (auto self = std::static_pointer_cast<PausePopup>(weak.lock())) ((*self).*handler)(e);
-        });
-    }
-    _banners.AddListeners(weak);
+    for (const auto& [button, handler] : entries)
+        if (button != nullptr)
+            AddListener(button->OnEventPointerClick(), [this, handler](platform::PointerEventData& e) { (this->*handler)(e); });
+    _banners.AddListeners(weak_from_this());
     _banners.HideAll();
     _ChangeTheme();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->PauseBGM();
-    ScreenAds::PreloadOffer();
+    OfferPreload::Preload();
 }
 
 void PausePopup::_ChangeTheme() {
@@ -153,69 +149,61 @@ void PausePopup::OnUGUIUpdate(float) {}
 
 void PausePopup::_OnClickChange(platform::PointerEventData&) {
     AnalyticsManager::LogClickPausePopupChange();
+    if (MyAdsManager::Instance() == nullptr) return;
+    MyCoroutiner::Start("PausePopup_ChangeLook", _DoChangeLook(), Life());
+}
+
+// A change of look is paid with a rewarded video: one that is loaded plays at
+// once; one that is loading is waited for, the whole three seconds; with none
+// a load starts, waited for until it answers or three seconds have passed.
+// No video then: the no-video dialog.
+platform::Routine PausePopup::_DoChangeLook() {
     MyAdsManager* ads = MyAdsManager::Instance();
-    MyUGUIManager* manager = MyUGUIManager::Instance();
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<PausePopup>(weak.lock()); };
-    if (ads == nullptr) return;
-    if (ads->IsRewardedAdLoaded()) {
-        _ShowVideo();
-    } else if (ads->IsRewardedAdLoading()) {
-        if (manager)
-            manager->ShowLoadingIndicator(DataManager::LOADING_INDICATOR_TIMEOUT, [self] {
-                auto popup = self();
-                if (!popup) return;
-                if (MyAdsManager::Instance()->IsRewardedAdLoaded())
-                    popup->_ShowVideo();
-                else
-                    popup->_NoVideo();
-            });
-    } else {
-        // The wait ends once: with the load's outcome, or at the indicator's
-        // time-out when the load has not answered by then.
-        auto isDone = std::make_shared<bool>(false);
-        auto finish = [self, isDone](bool isVideo) {
-            if (*isDone) return;
-            *isDone = true;
-            auto popup = self();
-            if (!popup) return;
-            if (isVideo)
-                popup->_ShowVideo();
-            else
-                popup->_NoVideo();
-        };
-        if (manager)
-            manager->ShowLoadingIndicator(DataManager::LOADING_INDICATOR_TIMEOUT,
-                                          [finish] { finish(MyAdsManager::Instance()->IsRewardedAdLoaded()); });
-        ads->LoadRewardedAd(
-            AnalyticsManager::GetRemoteConfigRewardedVideoHigh(),
-            [finish] {
-                AnalyticsManager::LogAdsVideoHighLoadSucceed(1);
-                finish(true);
-            },
-            [finish] {
-                AnalyticsManager::LogAdsVideoHighLoadFailed(1);
-                if (ScreenAds::IsRewardedReadyOrLoading()) {
-                    finish(false);
-                    return;
-                }
-                MyAdsManager::Instance()->LoadRewardedAd(
-                    nullptr,
-                    [finish] {
-                        AnalyticsManager::LogAdsVideoLoadSucceed(1);
-                        finish(true);
-                    },
-                    [finish] {
-                        AnalyticsManager::LogAdsVideoLoadFailed(1);
-                        finish(false);
-                    });
-            });
+    if (!ads->IsRewardedAdLoaded()) {
+        const float timeout = DataManager::LOADING_INDICATOR_TIMEOUT;
+        if (MyUGUIManager* manager = MyUGUIManager::Instance()) manager->ShowLoadingIndicator(timeout);
+        if (ads->IsRewardedAdLoading()) {
+            co_await platform::WaitForSeconds(timeout);
+        } else {
+            auto isAnswered = std::make_shared<bool>(false);
+            auto answer = [isAnswered] { *isAnswered = true; };
+            ads->LoadRewardedAd(
+                AnalyticsManager::GetRemoteConfigRewardedVideoHigh(),
+                [answer] {
+                    AnalyticsManager::LogAdsVideoHighLoadSucceed(1);
+                    answer();
+                },
+                [answer] {
+                    AnalyticsManager::LogAdsVideoHighLoadFailed(1);
+                    if (OfferPreload::IsRewardedReadyOrLoading()) {
+                        answer();
+                        return;
+                    }
+                    MyAdsManager::Instance()->LoadRewardedAd(
+                        nullptr,
+                        [answer] {
+                            AnalyticsManager::LogAdsVideoLoadSucceed(1);
+                            answer();
+                        },
+                        [answer] {
+                            AnalyticsManager::LogAdsVideoLoadFailed(1);
+                            answer();
+                        });
+                });
+            const double end = platform::Time::GameTime() + timeout;
+            auto isOver = platform::WaitUntil([isAnswered, end] { return *isAnswered || platform::Time::GameTime() >= end; });
+            co_await isOver;
+        }
+        if (!MyAdsManager::Instance()->IsRewardedAdLoaded()) {
+            _NoVideo();
+            co_return;
+        }
     }
+    _ShowVideo();
 }
 
 void PausePopup::_ShowVideo() {
     if (MyUGUIManager* manager = MyUGUIManager::Instance()) manager->ShowLoadingIndicator(DataManager::LOADING_INDICATOR_TIMEOUT);
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
     const EThemeType type = _newThemeType;
     const int index = _newThemeIndex;
     MyAdsManager::Instance()->ShowRewardedAd(
@@ -223,14 +211,12 @@ void PausePopup::_ShowVideo() {
             AnalyticsManager::LogAdsVideoChangeThemeStart(type, index);
             HideIndicator();
         },
-        [weak] {
+        Life().Bind([this] {
             AnalyticsManager::LogAdsVideoChangeThemeFinish();
-            auto popup = std::static_pointer_cast<PausePopup>(weak.lock());
-            if (!popup) return;
-            ProfileManager::Instance().SetThemeIndex(popup->_newThemeType, popup->_newThemeIndex);
-            popup->_ChangeTheme();
-            if (popup->_onClickChangeCallback) popup->_onClickChangeCallback();
-        },
+            ProfileManager::Instance().SetThemeIndex(_newThemeType, _newThemeIndex);
+            _ChangeTheme();
+            if (_onClickChangeCallback) _onClickChangeCallback();
+        }),
         [] { AnalyticsManager::LogAdsVideoChangeThemeFail(); }, [] { AnalyticsManager::LogAdsVideoChangeThemeSkip(); },
         [] { HideIndicator(); });
 }
@@ -244,7 +230,7 @@ void PausePopup::_NoVideo() {
                             ScreenTexts::Text("NO_VIDEO_AVAILABLE_POPUP_BODY"), ScreenTexts::Text("BUTTON_OK"),
                             nullptr, true);
     }
-    if (!ScreenAds::IsRewardedReadyOrLoading()) ScreenAds::PreloadOffer();
+    if (!OfferPreload::IsRewardedReadyOrLoading()) OfferPreload::Preload();
 }
 
 void PausePopup::_OnClickResume(platform::PointerEventData&) {
@@ -278,12 +264,7 @@ void PausePopup::OnUGUIBackKey() {
 }
 
 void PausePopup::OnUGUIExit() {
-    MyUGUIPopup::OnUGUIExit();
-    MyUGUIButton* buttons[5] = {_btnChange.Get(), _btnResume.Get(), _btnRestart.Get(), _btnSetting.Get(), _btnQuit.Get()};
-    for (int i = 0; i < 5; ++i) {
-        if (buttons[i] != nullptr && _listenerIds[i] != 0) buttons[i]->OnEventPointerClick().RemoveListener(_listenerIds[i]);
-        _listenerIds[i] = 0;
-    }
+    MyUGUIPopup::OnUGUIExit();  // drops the button listeners
     _banners.RemoveListeners();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->ResumeBGM();
     GameCenterManager::Synchronize();

@@ -10,6 +10,7 @@
 #include "data/GameEnums.h"
 #include "platform/Image.h"
 #include "platform/Random.h"
+#include "platform/Routine.h"
 #include "play/GamePopups.h"
 #include "screens/CrossPromotionBanner.h"
 #include "ui/MyUGUIPopupBase.h"
@@ -55,6 +56,7 @@ public:
 
 private:
     void _ChangeTheme();
+    platform::Routine _DoChangeLook();
     void _ShowVideo();
     void _NoVideo();
 
@@ -75,7 +77,6 @@ private:
     Callback _onClickResumeCallback;
     Callback _onClickRestartCallback;
     Callback _onClickChangeCallback;
-    int _listenerIds[5] = {0, 0, 0, 0, 0};
     CrossPromotionBanner _banners;
     static inline platform::Random* _random = nullptr;
 };

@@ -17,9 +17,9 @@
 
 namespace {
 
-platform::AudioSource* PlaySfx(const std::string& path, float delay = 0) {
+MySoundEffect PlaySfx(const std::string& path, float delay = 0) {
     if (MySoundManager* sound = MySoundManager::Instance()) return sound->PlaySFX(path, delay, 1);
-    return nullptr;
+    return {};
 }
 
 void SetActive(platform::Handle<platform::GameObject>& go, bool active) {
@@ -285,20 +285,14 @@ void ResultPopup::SetDefeat(Callback onReceiveRewardCallback, Callback onClickQu
 
 void ResultPopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
     using Handler = void (ResultPopup::*)(platform::PointerEventData&);
     const std::pair<MyUGUIButton*, Handler> entries[3] = {{_buttonQuit.Get(), &ResultPopup::_OnClickQuit},
                                                           {_buttonRestart.Get(), &ResultPopup::_OnClickRestart},
                                                           {_buttonNext.Get(), &ResultPopup::_OnClickNext}};
-    for (int i = 0; i < 3; ++i) {
-        _listenerIds[i] = 0;
-        if (entries[i].first == nullptr) continue;
-        Handler handler = entries[i].second;
-        _listenerIds[i] = entries[i].first->OnEventPointerClick().AddListener([weak, handler](platform::PointerEventData& e) {
-            if (auto self = std::static_pointer_cast<ResultPopup>(weak.lock())) ((*self).*handler)(e);
-        });
-    }
-    _banners.AddListeners(weak);
+    for (const auto& [button, handler] : entries)
+        if (button != nullptr)
+            AddListener(button->OnEventPointerClick(), [this, handler](platform::PointerEventData& e) { (this->*handler)(e); });
+    _banners.AddListeners(weak_from_this());
     _banners.HideAll();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->PauseBGM();
     MyAdsManager* ads = MyAdsManager::Instance();
@@ -329,106 +323,92 @@ bool ResultPopup::OnUGUIVisible() {
 }
 
 void ResultPopup::_StartSmallStage(int smallStar, int largeStar) {
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
     auto count = std::make_shared<int>(0);
     const float duration = std::min(static_cast<float>(smallStar) / 50.0f, 2.25f);
     auto tween = platform::Tweens::To([count] { return *count; }, [count](int c) { *count = c; }, smallStar, duration);
     tween->SetDelay(0.5f);
-    tween->OnUpdate([weak, count] {
-        auto self = std::static_pointer_cast<ResultPopup>(weak.lock());
-        if (!self) return;
+    tween->OnUpdate(Life().Bind([this, count] {
         const int c = *count;
-        const int left = self->_star - c;
-        if (auto* t = self->_textStar.Get()) t->SetText(std::to_string(left));
-        if (auto* s = self->_sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(self->_star));
-        platform::Slider* slider = self->_sliderRewardSmall.Get();
+        const int left = _star - c;
+        if (auto* t = _textStar.Get()) t->SetText(std::to_string(left));
+        if (auto* s = _sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(_star));
+        platform::Slider* slider = _sliderRewardSmall.Get();
         if (slider != nullptr && slider->Value() >= 1.0f) return;
-        const int p = std::min(self->_rewardSmall + c, self->_rewardSmallTarget);
-        ShowProgress(self->_textRewardSmall.Get(), slider, p, self->_rewardSmallTarget);
-        if (p >= self->_rewardSmallTarget && !self->_isOpenSmallChest) {
-            self->_isOpenSmallChest = true;
-            self->_OpenChestSmall();
+        const int p = std::min(_rewardSmall + c, _rewardSmallTarget);
+        ShowProgress(_textRewardSmall.Get(), slider, p, _rewardSmallTarget);
+        if (p >= _rewardSmallTarget && !_isOpenSmallChest) {
+            _isOpenSmallChest = true;
+            _OpenChestSmall();
         }
         ProfileManager::Instance().SetRewardSmallProgress(p);
-    });
-    tween->OnComplete([weak, smallStar, largeStar] {
-        auto self = std::static_pointer_cast<ResultPopup>(weak.lock());
-        if (!self) return;
-        self->_rewardSmall = std::min(self->_rewardSmall + smallStar, self->_rewardSmallTarget);
-        ShowProgress(self->_textRewardSmall.Get(), self->_sliderRewardSmall.Get(), self->_rewardSmall,
-                     self->_rewardSmallTarget);
-        if (self->_rewardSmall >= self->_rewardSmallTarget && !self->_isOpenSmallChest) {
-            self->_isOpenSmallChest = true;
-            self->_OpenChestSmall();
+    }));
+    tween->OnComplete(Life().Bind([this, smallStar, largeStar] {
+        _rewardSmall = std::min(_rewardSmall + smallStar, _rewardSmallTarget);
+        ShowProgress(_textRewardSmall.Get(), _sliderRewardSmall.Get(), _rewardSmall,
+                     _rewardSmallTarget);
+        if (_rewardSmall >= _rewardSmallTarget && !_isOpenSmallChest) {
+            _isOpenSmallChest = true;
+            _OpenChestSmall();
         }
-        ProfileManager::Instance().SetRewardSmallProgress(self->_rewardSmall);
-        self->_StartLargeStage(smallStar, largeStar);
-    });
+        ProfileManager::Instance().SetRewardSmallProgress(_rewardSmall);
+        _StartLargeStage(smallStar, largeStar);
+    }));
     _tweenerStar = tween;
 }
 
 void ResultPopup::_StartLargeStage(int smallStar, int largeStar) {
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
     auto count = std::make_shared<int>(0);
     const float duration = std::min(static_cast<float>(largeStar) / 50.0f, 2.25f);
     auto tween = platform::Tweens::To([count] { return *count; }, [count](int c) { *count = c; }, largeStar, duration);
     tween->SetDelay(0.5f);
-    tween->OnUpdate([weak, count, smallStar] {
-        auto self = std::static_pointer_cast<ResultPopup>(weak.lock());
-        if (!self) return;
+    tween->OnUpdate(Life().Bind([this, count, smallStar] {
         const int c = *count;
-        const int left = self->_star - smallStar - c;
-        if (auto* t = self->_textStar.Get()) t->SetText(std::to_string(left));
-        if (auto* s = self->_sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(self->_star));
-        platform::Slider* slider = self->_sliderRewardLarge.Get();
+        const int left = _star - smallStar - c;
+        if (auto* t = _textStar.Get()) t->SetText(std::to_string(left));
+        if (auto* s = _sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(_star));
+        platform::Slider* slider = _sliderRewardLarge.Get();
         if (slider != nullptr && slider->Value() >= 1.0f) return;
-        const int p = std::min(self->_rewardLarge + c, self->_rewardLargeTarget);
-        ShowProgress(self->_textRewardLarge.Get(), slider, p, self->_rewardLargeTarget);
-        if (p >= self->_rewardLargeTarget && !self->_isOpenLargeChest) {
-            self->_isOpenLargeChest = true;
-            self->_OpenChestLarge();
+        const int p = std::min(_rewardLarge + c, _rewardLargeTarget);
+        ShowProgress(_textRewardLarge.Get(), slider, p, _rewardLargeTarget);
+        if (p >= _rewardLargeTarget && !_isOpenLargeChest) {
+            _isOpenLargeChest = true;
+            _OpenChestLarge();
         }
         ProfileManager::Instance().SetRewardLargeProgress(p);
-    });
-    tween->OnComplete([weak, smallStar, largeStar] {
-        auto self = std::static_pointer_cast<ResultPopup>(weak.lock());
-        if (!self) return;
-        if (self->_gameObjectFlare && self->_gameObjectFlare->ActiveSelf()) {
+    }));
+    tween->OnComplete(Life().Bind([this, smallStar, largeStar] {
+        if (_gameObjectFlare && _gameObjectFlare->ActiveSelf()) {
             PlaySfx("Sounds/sfx_clapping");
             PlaySfx("Sounds/sfx_yayyy");
-            SetActive(self->_gameObjectPaper, true);
+            SetActive(_gameObjectPaper, true);
         }
-        if (self->_audioSourceStar != nullptr && self->_audioSourceStar->IsPlaying()) self->_audioSourceStar->Stop();
-        self->_audioSourceStar = nullptr;
-        const int left = self->_star - smallStar - largeStar;
-        if (auto* t = self->_textStar.Get()) t->SetText(std::to_string(left));
-        if (auto* s = self->_sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(self->_star));
-        self->_rewardLarge = std::min(self->_rewardLarge + largeStar, self->_rewardLargeTarget);
-        ShowProgress(self->_textRewardLarge.Get(), self->_sliderRewardLarge.Get(), self->_rewardLarge,
-                     self->_rewardLargeTarget);
-        if (self->_rewardLarge >= self->_rewardLargeTarget && !self->_isOpenLargeChest) {
-            self->_isOpenLargeChest = true;
-            self->_OpenChestLarge();
+        if (_audioSourceStar.IsPlaying()) _audioSourceStar.Stop();
+        _audioSourceStar = {};
+        const int left = _star - smallStar - largeStar;
+        if (auto* t = _textStar.Get()) t->SetText(std::to_string(left));
+        if (auto* s = _sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(_star));
+        _rewardLarge = std::min(_rewardLarge + largeStar, _rewardLargeTarget);
+        ShowProgress(_textRewardLarge.Get(), _sliderRewardLarge.Get(), _rewardLarge,
+                     _rewardLargeTarget);
+        if (_rewardLarge >= _rewardLargeTarget && !_isOpenLargeChest) {
+            _isOpenLargeChest = true;
+            _OpenChestLarge();
         }
-        ProfileManager::Instance().SetRewardLargeProgress(self->_rewardLarge);
-    });
+        ProfileManager::Instance().SetRewardLargeProgress(_rewardLarge);
+    }));
     _tweenerStar = tween;
 }
 
+// A chest's reward comes 2 seconds after it opens, even when the popup has
+// closed meanwhile (the popup object stays for the run).
 void ResultPopup::_OpenChestSmall() {
     if (auto* a = _animatorChestSmall.Get()) a->Play("Open");
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    MyCoroutiner::ExecuteAfterDelayTime(2.0f, [weak] {
-        if (auto self = std::static_pointer_cast<ResultPopup>(weak.lock())) self->_RewardChest(true);
-    });
+    MyCoroutiner::ExecuteAfterDelayTime(2.0f, [this] { _RewardChest(true); }, Life());
 }
 
 void ResultPopup::_OpenChestLarge() {
     if (auto* a = _animatorChestLarge.Get()) a->Play("Open");
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    MyCoroutiner::ExecuteAfterDelayTime(2.0f, [weak] {
-        if (auto self = std::static_pointer_cast<ResultPopup>(weak.lock())) self->_RewardChest(false);
-    });
+    MyCoroutiner::ExecuteAfterDelayTime(2.0f, [this] { _RewardChest(false); }, Life());
 }
 
 void ResultPopup::_RewardChest(bool isSmall) {
@@ -460,7 +440,6 @@ void ResultPopup::_RewardChest(bool isSmall) {
 
 void ResultPopup::_Reveal(const std::vector<platform::Handle<ResultRewardView>>& views, int count) {
     auto once = std::make_shared<bool>(true);
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
     for (int i = 0; i < static_cast<int>(views.size()); ++i) {
         ResultRewardView* view = views[static_cast<std::size_t>(i)].Get();
         if (view == nullptr) continue;
@@ -478,12 +457,11 @@ void ResultPopup::_Reveal(const std::vector<platform::Handle<ResultRewardView>>&
         grow->SetDelay(delay);
         auto settle = platform::Tweens::Scale(t, 1.0f, 0.1f);
         settle->SetEase(platform::Ease::OutQuad);
-        settle->OnComplete([weak, once] {
+        settle->OnComplete(Life().Bind([this, once] {
             if (!*once) return;
             *once = false;
-            auto self = std::static_pointer_cast<ResultPopup>(weak.lock());
-            if (self && self->_onReceiveRewardCallback) self->_onReceiveRewardCallback();
-        });
+            if (_onReceiveRewardCallback) _onReceiveRewardCallback();
+        }));
         auto sequence = platform::Tweens::NewSequence();
         sequence->Append(grow);
         sequence->Append(settle);
@@ -539,12 +517,7 @@ void ResultPopup::OnUGUIBackKey() {
 }
 
 void ResultPopup::OnUGUIExit() {
-    MyUGUIPopup::OnUGUIExit();
-    MyUGUIButton* buttons[3] = {_buttonQuit.Get(), _buttonRestart.Get(), _buttonNext.Get()};
-    for (int i = 0; i < 3; ++i) {
-        if (buttons[i] != nullptr && _listenerIds[i] != 0) buttons[i]->OnEventPointerClick().RemoveListener(_listenerIds[i]);
-        _listenerIds[i] = 0;
-    }
+    MyUGUIPopup::OnUGUIExit();  // drops the button listeners
     _banners.RemoveListeners();
     _banners.HideAll();
     if (_tweenerStar) {

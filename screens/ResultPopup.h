@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/MySoundManager.h"
 #include "data/GameEnums.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -125,7 +126,7 @@ private:
     Callback _onClickNextCallback;
     Callback _onClickRestartCallback;
     platform::TweenPtr _tweenerStar;
-    platform::AudioSource* _audioSourceStar = nullptr;
+    MySoundEffect _audioSourceStar;
     int _star = 0;
     int _rewardSmall = 0;
     int _rewardSmallTarget = 1;
@@ -133,7 +134,6 @@ private:
     int _rewardLargeTarget = 1;
     bool _isOpenSmallChest = false;
     bool _isOpenLargeChest = false;
-    int _listenerIds[3] = {0, 0, 0};
     CrossPromotionBanner _banners;
     static inline platform::Random* _random = nullptr;
 };

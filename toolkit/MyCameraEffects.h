@@ -13,6 +13,8 @@ class MyCameraImageEffect : public platform::CameraEffect {
 public:
     std::shared_ptr<platform::Material> _shader;
     const std::shared_ptr<platform::Material>& GetEffectMaterial() const { return _material; }
+    // "shader": the material path of the shader (e.g. "Materials/Camera/MyCameraVertigo").
+    void Deserialize(const nlohmann::json& fields, platform::TemplateContext& ctx) override;
 
 protected:
     MyCameraImageEffect() = default;
@@ -34,6 +36,7 @@ public:
     static constexpr const char* _AMPLITUDE = "_Amplitude";
     static constexpr const char* _INTENSITY = "_Intensity";
     MyCameraColorDriftGlitch() = default;
+    void Deserialize(const nlohmann::json& fields, platform::TemplateContext& ctx) override;
     float _amplitude = 0.02f;
     float _intensity = 0.1f;
 
@@ -49,6 +52,7 @@ public:
     static constexpr const char* _INTENSITY = "_Intensity";
     static constexpr const char* _SHAKE_TIME = "_ShakeTime";
     MyCameraHorizontalShake() = default;
+    void Deserialize(const nlohmann::json& fields, platform::TemplateContext& ctx) override;
     float _intensity = 0.1f;
     float _time = 0.0f;
 
@@ -63,6 +67,7 @@ class MyCameraScanLineGlitch : public MyCameraImageEffect {
 public:
     static constexpr const char* _INTENSITY = "_Intensity";
     MyCameraScanLineGlitch() = default;
+    void Deserialize(const nlohmann::json& fields, platform::TemplateContext& ctx) override;
     float _intensity = 0.3f;
 
 protected:
@@ -77,6 +82,7 @@ public:
     static constexpr const char* _INTENSITY = "_Intensity";
     static constexpr const char* _JUMP_TIME = "_JumpTime";
     MyCameraVerticalJump() = default;
+    void Deserialize(const nlohmann::json& fields, platform::TemplateContext& ctx) override;
     float _intensity = 0.3f;
     float _time = 0.0f;
 
@@ -92,6 +98,7 @@ public:
     static constexpr const char* _WAVE = "_Wave";
     static constexpr const char* _INTENSITY = "_Intensity";
     MyCameraVertigo() = default;
+    void Deserialize(const nlohmann::json& fields, platform::TemplateContext& ctx) override;
     float mWave = 0.01f;
     float _intensity = 0.01f;
 

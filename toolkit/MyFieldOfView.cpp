@@ -156,7 +156,7 @@ void MyClasses_FieldOfView_Script_CharacterController::Update() {
     if (const platform::Camera* camera = platform::Camera::Main()) {
         const platform::Vector2 mouse = input.PointerPosition();
         const float depth = camera->GetTransform()->Position().y;
-        const Vector3 world = camera->ScreenToWorldPoint(Vector3{mouse.x, mouse.y, depth});
+        const Vector3 world = platform::CameraScreenToWorld(*camera, Vector3{mouse.x, mouse.y, depth});
         const Vector3 position = t->Position();
         const float dx = world.x - position.x;
         const float dz = world.z - position.z;

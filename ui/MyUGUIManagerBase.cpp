@@ -2,6 +2,10 @@
 
 #include <sstream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "foundation/MyCompileFlag.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "foundation/MyUtilitiesScene.h"
@@ -174,8 +178,12 @@ bool MyUGUIManagerBase::_IsPointerOverUIGameObject() {
 void MyUGUIManagerBase::SetAlpha(platform::Text*&, float) {}
 
 void MyUGUIManagerBase::_CollectGC() {
-    // Memory here is released as it is dropped: there is nothing to collect.
     MyUGUILog::Trace(kClass, "] _CollectGC()");
+    // The allocator keeps freed memory for reuse; the unloaded scene's share
+    // goes back to the system here.
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
 }
 
 // ---------------------------------------------------------------- engine scenes
@@ -240,7 +248,7 @@ void MyUGUIManagerBase::_UpdateEngineScene() {
             case EEngineSceneState::Unloading: {
                 if (_engineSceneUnloadUnusedAsset && !_engineSceneUnloadUnusedAsset->IsDone()) return;
                 _engineSceneUnloadUnusedAsset.reset();
-                MyUtilities::StartThread([] { MyUGUILog::Trace(kClass, "] _CollectGC()"); });
+                MyUtilities::StartThread(&MyUGUIManagerBase::_CollectGC);
                 _currentEngineScene = _nextEngineScene;
                 _currentEngineScene->SetState(EEngineSceneState::Load);
                 continue;

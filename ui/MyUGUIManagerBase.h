@@ -95,7 +95,10 @@ public:
     platform::Vector3 _ScreenToWorldPoint(platform::Vector3 screenPoint) const;
     bool _IsPointerOverUIGameObject();
     virtual void SetAlpha(platform::Text*& label, float alpha);
-    void _CollectGC();
+    // Gives the memory freed by an engine-scene unload back to the system;
+    // the engine-scene machine runs it on a short-lived worker thread. It
+    // touches nothing of the manager.
+    static void _CollectGC();
 
     // ---- engine scenes
     void _ShowEngineScene(int engineSceneID, int sceneID);
@@ -217,7 +220,7 @@ protected:
 
     static platform::Routine _DoUpdatePopupOverlay(platform::Handle<MyUGUIManagerBase> self);
     void _PlaceOverlayOnLoadingIndicator();
-    void _PlaceOverlayUnderTopPopup(bool isShow);
+    void _PlaceOverlayUnderTopPopup();
     void _AttachOverlayToPopupLayer();
 
     void _Trace(const std::string& text) const;

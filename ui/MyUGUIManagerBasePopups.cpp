@@ -187,14 +187,30 @@ void MyUGUIManagerBase::_AttachOverlayToPopupLayer() {
         overlay->GetTransform()->SetParent(layer->GetTransform(), false);
 }
 
-void MyUGUIManagerBase::_PlaceOverlayUnderTopPopup(bool) {
+// Right below the top-most active popup of the "Popups" layer, and shown.
+void MyUGUIManagerBase::_PlaceOverlayUnderTopPopup() {
     platform::GameObject* overlay = _currentPopupOverlay ? _currentPopupOverlay->GameObject() : nullptr;
     platform::GameObject* layer = _canvasOnTopPopup.Get();
     if (overlay == nullptr || layer == nullptr) return;
+    // The views of a popup that is hiding or has closed no longer count as open.
+    auto isClosing = [this](const platform::GameObject* child) {
+        if (child->IsPendingDestroy()) return true;
+        for (const auto& popup : _listPopup) {
+            if (!popup || popup->GameObject() != child) continue;
+            const EBaseState state = popup->State();
+            return state == EBaseState::Exit || state == EBaseState::Invisible || state == EBaseState::Idle;
+        }
+        return false;
+    };
     const auto& children = layer->GetTransform()->Children();
+    bool anyClosing = false;
     for (int i = static_cast<int>(children.size()) - 1; i >= 0; --i) {
         platform::GameObject* child = children[static_cast<std::size_t>(i)]->GetGameObject();
         if (!child->ActiveSelf() || child->Name() == overlay->Name()) continue;
+        if (isClosing(child)) {
+            anyClosing = true;
+            continue;
+        }
         if (i == 0)
             overlay->GetTransform()->SetAsFirstSibling();
         else
@@ -202,6 +218,7 @@ void MyUGUIManagerBase::_PlaceOverlayUnderTopPopup(bool) {
         _currentPopupOverlay->Show();
         return;
     }
+    if (anyClosing) _currentPopupOverlay->Hide();  // only closing popups are left: the dim layer goes now
 }
 
 platform::Routine MyUGUIManagerBase::_DoUpdatePopupOverlay(platform::Handle<MyUGUIManagerBase> self) {
@@ -211,7 +228,7 @@ platform::Routine MyUGUIManagerBase::_DoUpdatePopupOverlay(platform::Handle<MyUG
         manager->_PlaceOverlayOnLoadingIndicator();
     } else {
         manager->_AttachOverlayToPopupLayer();
-        manager->_PlaceOverlayUnderTopPopup(true);
+        manager->_PlaceOverlayUnderTopPopup();
     }
     co_await platform::WaitForNextFrame();
     manager = self.Get();
@@ -230,7 +247,7 @@ platform::Routine MyUGUIManagerBase::_DoUpdatePopupOverlay(platform::Handle<MyUG
         manager->_currentPopupOverlay->Hide();
         co_return;
     }
-    manager->_PlaceOverlayUnderTopPopup(true);
+    manager->_PlaceOverlayUnderTopPopup();
 }
 
 // ---------------------------------------------------------------- loading indicator

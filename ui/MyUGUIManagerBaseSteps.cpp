@@ -257,6 +257,9 @@ public:
         m._Trace(MyUGUILog::Tag(MyUGUILog::kMachine, "OnUGUIBackKey()", m._GetPopupName(_held->ID())));
         _held->OnUGUIBackKey();
     }
+    void AfterExit() override {
+        if (!_isFloat) m.UpdatePopupOverlay();  // the dim layer goes as the last open popup starts to hide
+    }
     void AfterInvisible() override {
         if (Current().lock() == _held) Current().reset();
         if (_held->IsRetainable()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/MyCoroutiner.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "foundation/MyUtilitiesScreen.h"
 #include "platform/Engine.h"
@@ -95,6 +96,36 @@ void MyUGUIFlyingMessage::Show(const std::string& content, EType type) {
         // The first pose lifts the group alpha now, so that a second show in
         // the same frame sees this message as playing and takes another one.
         animator->ApplyPose();
+        return;
+    }
+    // No animator (the code-built template): the message makes the motion of
+    // its type itself and ends it at alpha 0, so that it is reused.
+    _canvasGroup->alpha = 1;
+    platform::GameObject* label = _textRich ? _textRich->GetGameObject() : (_text ? _text->GetGameObject() : nullptr);
+    MyPrivateCoroutiner::Start("MyUGUIFlyingMessage_DoFly" + std::to_string(go->InstanceId()),
+                               _DoFly(_canvasGroup.Get(), label, type), go);
+}
+
+platform::Routine MyUGUIFlyingMessage::_DoFly(platform::Handle<platform::CanvasGroup> group,
+                                              platform::Handle<platform::GameObject> label, EType type) {
+    const bool isLong = type == EType::LongFlyFromBot || type == EType::LongFlyFromMid;
+    const bool isFromBot = type == EType::ShortFlyFromBot || type == EType::LongFlyFromBot;
+    const float duration = isLong ? 1.6f : 1.0f;
+    const float rise = isLong ? 320.0f : 160.0f;
+    const float startY = isFromBot ? -400.0f : 0.0f;
+    const double begin = platform::Engine::Current().GameTime();
+    while (true) {
+        platform::CanvasGroup* g = group.Get();
+        if (g == nullptr) co_return;
+        const float f = std::min(1.0f, static_cast<float>(platform::Engine::Current().GameTime() - begin) / duration);
+        if (platform::RectTransform* rt = Rect(label.Get())) rt->SetAnchoredPosition({0, startY + rise * f});
+        // Fully seen for the first half, then fading out.
+        g->alpha = f < 0.5f ? 1.0f : 2.0f * (1.0f - f);
+        if (f >= 1.0f) {
+            g->alpha = 0;
+            co_return;
+        }
+        co_await platform::WaitForNextFrame();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/RectTransform.h"
+#include "platform/Routine.h"
 #include "platform/Text.h"
 
 enum class ERunningMessageSpeed : std::int32_t { VerySlow = 50, Slow = 100, Normal = 150, Fast = 200, VeryFast = 300 };
@@ -39,6 +40,11 @@ private:
     // A text too long for one line across the window wraps inside 90 % of its
     // width (through the layout element of the text's box, when it has one).
     void _FitWidth();
+    // The motion of a message without an animator: the text rises (from the
+    // middle, or from lower down for the FromBot types; further and longer for
+    // the Long ones) and fades out in the second half, ending at alpha 0.
+    static platform::Routine _DoFly(platform::Handle<platform::CanvasGroup> group,
+                                    platform::Handle<platform::GameObject> label, EType type);
 
     platform::Handle<platform::RichText> _textRich;
     platform::Handle<platform::Text> _text;

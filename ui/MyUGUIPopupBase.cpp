@@ -3,6 +3,7 @@
 #include "foundation/MyUtilitiesLookup.h"
 #include "foundation/MyUtilitiesScreen.h"
 #include "platform/Button.h"
+#include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/Random.h"
 #include "platform/RectTransform.h"
@@ -103,9 +104,24 @@ void MyUGUIPopupBase::OnUGUIInit() {
     }
 }
 
+namespace {
+// A hiding popup's views stop catching the pointer, so that a tap right after
+// a close reaches what lies below; an entering popup's views catch it again.
+void SetCatchesPointer(platform::GameObject* view, bool catches) {
+    if (view == nullptr) return;
+    auto* group = view->GetComponent<platform::CanvasGroup>();
+    if (group == nullptr) {
+        if (catches) return;
+        group = view->AddComponent<platform::CanvasGroup>();
+    }
+    group->blocksRaycasts = catches;
+}
+}  // namespace
+
 void MyUGUIPopupBase::OnUGUIEnter() {
     MyUGUIBase::OnUGUIEnter();
     platform::GameObject* view = _gameObjectCanvas.Get();
+    SetCatchesPointer(view, true);
     if (view) view->GetTransform()->SetAsLastSibling();
     _animator = view ? view->GetComponent<platform::Animator>() : nullptr;
     if (platform::Animator* animator = _animator.Get()) animator->Play("Show");
@@ -122,6 +138,7 @@ void MyUGUIPopupBase::OnUGUIUpdate(float deltaTime) { MyUGUIBase::OnUGUIUpdate(d
 
 void MyUGUIPopupBase::OnUGUIExit() {
     MyUGUIBase::OnUGUIExit();
+    SetCatchesPointer(_gameObjectCanvas.Get(), false);
     if (platform::Animator* animator = _animator.Get()) animator->Play("Hide");
 }
 

@@ -14,6 +14,7 @@
 #include "platform/InputState.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlCameraPass.h"
 
 namespace platform {
 
@@ -288,6 +289,7 @@ struct SdlRenderer::CachedTexture {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 SdlRenderer::~SdlRenderer() {
+    cameraPass_.reset();
     for (auto& c : cache_)
         if (c->texture) SDL_DestroyTexture(c->texture);
 }
@@ -362,28 +364,20 @@ void SdlRenderer::Draw(const DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> indices;
-    for (const DrawCommand& cmd : list.commands()) {
-        if (cmd.indices.empty()) continue;
-        if (cmd.hasClip) {
-            if (cmd.clip.width <= 0 || cmd.clip.height <= 0) continue;
-            SDL_Rect r{cmd.clip.x, cmd.clip.y, cmd.clip.width, cmd.clip.height};
-            SDL_RenderSetClipRect(renderer_, &r);
-        } else {
-            SDL_RenderSetClipRect(renderer_, nullptr);
+    // Runs of commands with a camera pass go through platform/sdl/SdlCameraPass.
+    const auto& commands = list.commands();
+    const auto& passes = list.cameraPasses;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < commands.size();) {
+        while (next < passes.size() && passes[next].firstCommand < i) ++next;
+        if (next < passes.size() && passes[next].firstCommand == i && passes[next].endCommand > i &&
+            passes[next].endCommand <= commands.size()) {
+            if (!cameraPass_) cameraPass_ = std::make_unique<SdlCameraPass>(renderer_);
+            cameraPass_->Draw(list, passes[next], [this](const DrawCommand& cmd) { DrawOne(cmd); });
+            i = passes[next++].endCommand;
+            continue;
         }
-        verts.resize(cmd.vertices.size());
-        for (std::size_t i = 0; i < cmd.vertices.size(); ++i) {
-            const DrawVertex& v = cmd.vertices[i];
-            verts[i].position = {v.position.x, v.position.y};
-            verts[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
-            verts[i].tex_coord = {v.uv.x, v.uv.y};
-        }
-        indices.assign(cmd.indices.begin(), cmd.indices.end());
-        auto* tex = static_cast<SDL_Texture*>(TextureFor(cmd.texture, cmd.kind != DrawKind::Text));
-        SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+        DrawOne(commands[i++]);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Textures nobody drew this frame go.
@@ -392,6 +386,28 @@ void SdlRenderer::Draw(const DrawList& list) {
         if (c->texture) SDL_DestroyTexture(c->texture);
         return true;
     });
+}
+
+void SdlRenderer::DrawOne(const DrawCommand& cmd) {
+    if (cmd.indices.empty()) return;
+    if (cmd.hasClip) {
+        if (cmd.clip.width <= 0 || cmd.clip.height <= 0) return;
+        SDL_Rect r{cmd.clip.x, cmd.clip.y, cmd.clip.width, cmd.clip.height};
+        SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    std::vector<SDL_Vertex> verts(cmd.vertices.size());
+    for (std::size_t i = 0; i < cmd.vertices.size(); ++i) {
+        const DrawVertex& v = cmd.vertices[i];
+        verts[i].position = {v.position.x, v.position.y};
+        verts[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
+        verts[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    std::vector<int> indices(cmd.indices.begin(), cmd.indices.end());
+    auto* tex = static_cast<SDL_Texture*>(TextureFor(cmd.texture, cmd.kind != DrawKind::Text));
+    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 bool SdlRenderer::RenderToPixels(const DrawList& list, int& width, int& height, std::vector<std::uint8_t>& rgba) {

@@ -47,6 +47,7 @@ struct SdlOptions {
 };
 
 class SdlRenderer;
+class SdlCameraPass;
 
 class SdlBackend final : public Backend {
 public:
@@ -111,11 +112,13 @@ public:
 
 private:
     void Draw(const DrawList& list);
+    void DrawOne(const DrawCommand& command);
     struct CachedTexture;
     // The SDL texture of a texture (made and uploaded once), filtered linearly or not.
     void* TextureFor(const std::shared_ptr<const Texture>& texture, bool linear);
     SDL_Renderer* renderer_;
     std::vector<std::unique_ptr<CachedTexture>> cache_;
+    std::unique_ptr<SdlCameraPass> cameraPass_;  // target textures, made when a camera pass first comes
     std::vector<std::uint8_t> lastFrame_;
     int lastWidth_ = 0, lastHeight_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "board/GameBoardView.h"
 #include "board/GameRocketView.h"
@@ -13,6 +15,7 @@
 #include "data/DataManager.h"
 #include "data/GameSaveModel.h"
 #include "data/ProfileManager.h"
+#include "foundation/MyCompileFlag.h"
 #include "foundation/MyPoolManager.h"
 #include "platform/CanvasSystem.h"
 #include "platform/Engine.h"
@@ -132,6 +135,83 @@ TEST_F(BoardViewsTest, EnterIntroLengthAndFinalPlacement) {
     ExpectViewsAtTheirCells();
 }
 
+// Where a tile of the enter and split intros starts, seen from its cell.
+char StartSide(const GameBoardView& board, const GamePieceView& view) {
+    const Vector2 cell = board.GetPosition(view.Row(), view.Col());
+    const Vector3 at = view.GetTransform()->LocalPosition();
+    const float dx = at.x - cell.x, dy = at.y - cell.y;
+    if (std::abs(dx) < 0.5f && std::abs(dy) < 0.5f) return '.';
+    if (std::abs(dx) >= std::abs(dy)) return dx > 0 ? 'R' : 'L';
+    return dy > 0 ? 'A' : 'B';
+}
+
+// Each rule's intro brings its tiles in from the sides it names and lasts as
+// long as it says. On a 7 x 5 board (a middle row and column) the probes are,
+// in order: the bottom-left, bottom-right, top-left and top-right corners and
+// the middle cell; R from the right, L from the left, B from below, A from
+// above, . in place. A split tile starts on the centre line, so it is seen
+// from the side it moves away from; a mirrored tile starts at its mirror cell.
+// T is the board's crossing time (width over height times k, plus 0.075).
+TEST_F(BoardViewsTest, EachIntroBringsItsTilesInFromTheSidesItNames) {
+    struct Case {
+        ELevelRule rule;
+        const char* sides;
+        float (*length)(float T, float k);
+    };
+    constexpr float S = 0.03f;
+    const Case cases[] = {
+        {ELevelRule::None, ".....", [](float, float) { return 0.8f; }},
+        {ELevelRule::Left, "RRRR", [](float T, float) { return T + 5 * S + 0.1f; }},
+        {ELevelRule::Right, "LLLL", [](float T, float) { return T + 5 * S + 0.1f; }},
+        {ELevelRule::Up, "BBBB", [](float, float k) { return k + 7 * S + 0.1f; }},
+        {ELevelRule::Down, "AAAA", [](float, float k) { return k + 7 * S + 0.1f; }},
+        {ELevelRule::HorizontalMerge, "LRLR.", [](float T, float) { return T + 2 * S + 0.1f; }},
+        {ELevelRule::VerticalMerge, "BBAA.", [](float, float k) { return k + 3 * S + 0.1f; }},
+        {ELevelRule::TopLeftBotRight, "LLRR.", [](float T, float) { return T + 5 * S + 0.1f; }},
+        {ELevelRule::TopRightBotLeft, "RRLL.", [](float T, float) { return T + 5 * S + 0.1f; }},
+        {ELevelRule::LeftUpRightDown, "BABA.", [](float, float k) { return k + 7 * S + 0.1f; }},
+        {ELevelRule::LeftDownRightUp, "ABAB.", [](float, float k) { return k + 7 * S + 0.1f; }},
+        {ELevelRule::FirstRowToLastRow, "AABB", [](float, float k) { return 2 * k + 6 * S + 0.1f; }},
+        {ELevelRule::LastRowToFirstRow, "AABB", [](float, float k) { return 2 * k + 6 * S + 0.1f; }},
+        {ELevelRule::FirstColumnToLastColumn, "RLRL", [](float T, float) { return 2 * T + 4 * S + 0.1f; }},
+        {ELevelRule::LastColumnToFirstColumn, "RLRL", [](float T, float) { return 2 * T + 4 * S + 0.1f; }},
+        {ELevelRule::LeftRight, "RRRR", [](float T, float) { return T + 5 * S + 0.1f; }},  // rows 0 and 6 are even
+        {ELevelRule::RightLeft, "LLLL", [](float T, float) { return T + 5 * S + 0.1f; }},
+        {ELevelRule::UpDown, "BBBB", [](float, float k) { return k + 5 * S + 0.1f; }},  // columns 0 and 4 are even
+        {ELevelRule::DownUp, "AAAA", [](float, float k) { return k + 5 * S + 0.1f; }},
+        {ELevelRule::HorizontalDivide, "RLRL.", [](float, float) { return 5 * 0.06f + 2 * S + 0.1f; }},
+        {ELevelRule::VerticalDivide, "AABB.", [](float, float) { return 7 * 0.05f + 3 * S + 0.1f; }},
+        {ELevelRule::TopDivideBotMerge, "LRRL.", [](float T, float) { return T + 2 * S + 0.1f; }},
+        {ELevelRule::TopMergeBotDivide, "RLLR.", [](float T, float) { return T + 2 * S + 0.1f; }},
+        {ELevelRule::ColumnReverse, "AABB.", [](float, float) { return 7 * 0.04f + 0.6f; }},
+        {ELevelRule::LeftColumnReverse, "A.B..", [](float, float) { return 7 * 0.04f + 0.6f; }},
+        {ELevelRule::RightColumnReverse, ".A.B.", [](float, float) { return 7 * 0.04f + 0.6f; }},
+        {ELevelRule::RowReverse, "RLRL.", [](float, float) { return 5 * 0.05f + 0.65f; }},
+        {ELevelRule::TopRowReverse, "..RL.", [](float, float) { return 5 * 0.05f + 0.65f; }},
+        {ELevelRule::BotRowReverse, "RL...", [](float, float) { return 5 * 0.05f + 0.65f; }},
+        {ELevelRule::AlternatingLeftRight, "RRRRR", [](float T, float) { return 2 * T + 0.2f; }},
+        {ELevelRule::AlternatingUpDown, "BBBBB", [](float, float k) { return k == 0.6f ? 1.4f : 1.25f; }},
+        {ELevelRule::AlternatingLeftDownRightUp, "RRRRR",
+         [](float T, float k) { return k + 2 * 0.8f * T + 0.8f * k + 0.525f; }},
+    };
+    const float k = DataManager::Instance().IsShortScreen() ? 0.525f : 0.6f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.rule));
+        LevelModel level = MakeLevel(7, 5, c.rule, 6);
+        level.Block = BoolGrid(7, std::vector<bool>(5, false));
+        (*level.Block)[3][1] = true;  // 34 tiles
+        ASSERT_TRUE(board->Create(level, nullptr, nullptr));
+        const float g = board->Show(nullptr);
+        const float wb = board->PieceSize() * 5 + 200, hb = board->PieceSize() * 7 + 200;
+        EXPECT_NEAR(g, c.length(wb / hb * k + 0.075f, k), 1e-4f);
+        std::string sides;
+        for (const auto& [row, col] : {std::pair{0, 0}, {0, 4}, {6, 0}, {6, 4}, {3, 2}})
+            sides += StartSide(*board, *board->GetPieceView(row, col));
+        EXPECT_EQ(sides.substr(0, std::string(c.sides).size()), c.sides);
+        engine->RunFrames(200);
+    }
+}
+
 // Every rule's intro ends with every tile at its cell at full size, once, in
 // about the intro length it announced.
 TEST_F(BoardViewsTest, EveryRulesIntroSettlesTheTilesAtTheirCells) {
@@ -178,7 +258,9 @@ TEST_F(BoardViewsTest, EveryRulesIntroSettlesTheTilesAtTheirCells) {
     }
 }
 
-TEST_F(BoardViewsTest, CrackedLockReachesTheModelAndShuffleEffectCallsBackOnce) {
+// A locked pair loses a lock level in the model at once; the views crack and
+// then show what the model holds. Refreshing never writes the views' locks back.
+TEST_F(BoardViewsTest, AnUnlockedPairTakesItsLocksFromTheModelAndShuffleEffectCallsBackOnce) {
     LevelModel level = MakeLevel(4, 4, ELevelRule::None, 4);
     level.NumPairLock1 = 1;
     level.NumLock2 = 1;
@@ -187,19 +269,28 @@ TEST_F(BoardViewsTest, CrackedLockReachesTheModelAndShuffleEffectCallsBackOnce) 
     bool isDone = false;
     board->Show([&] { isDone = true; });
     ASSERT_TRUE(engine->RunUntil([&] { return isDone; }, 120));
-    GamePieceView* locked = nullptr;
+    GamePieceView* twice = nullptr;
+    GamePieceView* once = nullptr;
     for (const auto& h : board->PieceViews()) {
-        if (h.Get()->Lock() == 2) locked = h.Get();
+        if (h.Get()->Lock() == 2) twice = h.Get();
+        if (h.Get()->Lock() == 1) once = h.Get();
     }
-    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(twice, nullptr);
+    ASSERT_NE(once, nullptr);
+    const int twiceId = twice->Id();
+    const int onceId = once->Id();
     bool isCracked = false;
-    locked->Unlock(0.4f, [&] { isCracked = true; });
-    EXPECT_TRUE(locked->GetAnimator()->CurrentStateName().rfind("Lock_2_1__", 0) == 0);
-    ASSERT_TRUE(engine->RunUntil([&] { return isCracked; }, 60));
-    EXPECT_EQ(locked->Lock(), 1);
+    board->UnlockPieceViews(twice, once, [&] { isCracked = true; });
+    EXPECT_EQ(board->Model().GetId(twice->Row(), twice->Col()), twiceId - 100);
+    EXPECT_EQ(board->Model().GetId(once->Row(), once->Col()), onceId - 100);
+    EXPECT_TRUE(twice->GetAnimator()->CurrentStateName().rfind("Lock_2_1__", 0) == 0);
+    EXPECT_EQ(twice->Lock(), 2);  // the view still cracks
     board->RefreshAllPieceViews();
-    EXPECT_EQ(board->Model().GetId(locked->Row(), locked->Col()), locked->Id());
-    EXPECT_EQ(locked->Id() / 100, 1);
+    EXPECT_EQ(board->Model().GetId(twice->Row(), twice->Col()), twiceId - 100);  // not written back
+    ASSERT_TRUE(engine->RunUntil([&] { return isCracked; }, 60));
+    EXPECT_EQ(twice->Id(), twiceId - 100);
+    EXPECT_EQ(once->Id(), onceId - 100);
+    EXPECT_EQ(once->Lock(), 0);
 
     int effectCalls = 0;
     board->PlayShuffleEffect([&] { ++effectCalls; });
@@ -361,6 +452,113 @@ TEST_F(BoardViewsTest, StarsFlyAndCallBackOnceEach) {
     EXPECT_EQ(arrived, 4);
 }
 
+// The stars of a path: one per cell along it, ends and corners once, leaving
+// from its upper end (in one row from its left end). The i-th waits
+// min(0.06 i + first delay - 0.04 max(i - 10, 0), 1.25) seconds and flies for
+// ((NumRow - row + 8) x 0.05 + col x 0.02) x 0.8 seconds; a holiday pair sends
+// two stars per cell, the second a tenth of a second later.
+TEST_F(BoardViewsTest, StarsLeaveEveryCellOfThePathAtTheirDelayAndFlightTime) {
+    auto flights = [this] {
+        std::vector<GameStarView*> stars;
+        for (platform::Transform* child : starParent->GetTransform()->Children())
+            if (auto* star = child->GetGameObject()->GetComponent<GameStarView>(); star && star->IsFlying())
+                stars.push_back(star);
+        return stars;
+    };
+    auto delayOf = [](int i) { return std::min(0.06f * i + 0.25f - 0.04f * std::max(i - 10, 0), 1.25f); };
+    struct Case {
+        const char* name;
+        int numRow, numCol;
+        std::vector<MyPoint> path;
+        std::vector<MyPoint> cells;  // in the order the stars leave
+    };
+    std::vector<MyPoint> longRow;
+    for (int col = 0; col < 14; ++col) longRow.emplace_back(0, col);
+    const Case cases[] = {
+        {"an L path", 4, 4, {MyPoint(0, 0), MyPoint(2, 0), MyPoint(2, 3)},
+         {MyPoint(2, 3), MyPoint(2, 2), MyPoint(2, 1), MyPoint(2, 0), MyPoint(1, 0), MyPoint(0, 0)}},
+        {"a straight pair", 4, 4, {MyPoint(1, 2), MyPoint(1, 1)}, {MyPoint(1, 1), MyPoint(1, 2)}},
+        {"fourteen cells in one row", 2, 14, {MyPoint(0, 0), MyPoint(0, 13)}, longRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(board->Create(MakeLevel(c.numRow, c.numCol, ELevelRule::None, 2), nullptr, nullptr));
+        std::vector<MyPoint> path = c.path;
+        int landed = 0, ended = 0;
+        board->ShowStars(false, path, 0.25f, Vector3{0, 600, 0}, [&] { ++landed; }, [&] { ++ended; });
+        const auto stars = flights();
+        ASSERT_EQ(stars.size(), c.cells.size());
+        EXPECT_EQ(board->NumFlyingStar(), static_cast<int>(c.cells.size()));
+        for (std::size_t i = 0; i < stars.size(); ++i) {
+            const MyPoint& cell = c.cells[i];
+            const Vector2 at = board->GetPosition(cell.Row, cell.Col);
+            EXPECT_NEAR(stars[i]->GetTransform()->LocalPosition().x, at.x, 0.5f) << i;
+            EXPECT_NEAR(stars[i]->GetTransform()->LocalPosition().y, at.y, 0.5f) << i;
+            EXPECT_TRUE(stars[i]->IsBezier());
+            EXPECT_NEAR(stars[i]->FirstDelayTime(), delayOf(static_cast<int>(i)), 1e-5f) << i;
+            EXPECT_NEAR(stars[i]->EndDuration(), ((c.numRow - cell.Row + 8) * 0.05f + cell.Col * 0.02f) * 0.8f, 1e-5f)
+                << i;
+        }
+        ASSERT_TRUE(engine->RunUntil([&] { return ended == 1; }, 600));
+        engine->RunFrames(3);
+        EXPECT_EQ(landed, static_cast<int>(c.cells.size()));
+        EXPECT_EQ(board->NumFlyingStar(), 0);
+    }
+
+    // A holiday pair: two stars per cell, by the direct flight.
+    ASSERT_TRUE(board->Create(MakeLevel(4, 4, ELevelRule::None, 2), nullptr, nullptr));
+    std::vector<MyPoint> pair{MyPoint(3, 0), MyPoint(3, 1)};
+    board->ShowStars(true, pair, 0.25f, Vector3{0, 600, 0}, nullptr, nullptr);
+    const auto stars = flights();
+    ASSERT_EQ(stars.size(), 4u);
+    for (std::size_t cell = 0; cell < 2; ++cell) {
+        GameStarView* first = stars[2 * cell];
+        GameStarView* second = stars[2 * cell + 1];
+        const float d = ((4 - 3 + 8) * 0.05f + static_cast<float>(cell) * 0.02f) * 0.8f;
+        EXPECT_FALSE(first->IsBezier());
+        EXPECT_NEAR(first->EndDuration(), 0.65f * d, 1e-5f);
+        EXPECT_NEAR(second->EndDuration(), 0.8f * d, 1e-5f);
+        EXPECT_NEAR(second->FirstDelayTime() - first->FirstDelayTime(), 0.1f, 1e-5f);
+        EXPECT_NEAR(second->SecondDelayTime() - first->SecondDelayTime(), 0.1f, 1e-5f);
+        EXPECT_GE(first->FirstDelayTime(), 0.3f * 0.8f - 1e-5f);
+        EXPECT_LE(first->FirstDelayTime(), 0.45f * 0.8f + 1e-5f);
+        EXPECT_NEAR(first->MidDuration(), second->MidDuration(), 1e-6f);
+    }
+}
+
+// A pair without a path vibrates (where the phone vibrates) and, only with the
+// player's shake setting on, shakes the tiles, which come back to their place.
+TEST_F(BoardViewsTest, AWrongPairShakesTheTilesOnlyWithTheShakeSetting) {
+    platform::MemoryPreferenceStore preferences;
+    ProfileManagerContext context;
+    context.Preferences = &preferences;
+    ProfileManager::SetInstance(std::make_unique<ProfileManager>(context));
+    const bool wasAndroid = MyCompileFlag::ENGINE_ANDROID;
+    MyCompileFlag::ENGINE_ANDROID = true;
+    for (bool isShake : {true, false}) {
+        SCOPED_TRACE(isShake);
+        ProfileManager::Instance().SetIsShake(isShake);
+        GameObject* root = GameObject::Create<platform::RectTransform>("ShakeBoard", nullptr);
+        GameObject* pieces = GameObject::Create<platform::RectTransform>("Pieces", root->GetTransform());
+        auto* shaken = root->AddComponent<GameBoardView>();  // the shake switch is the profile's
+        shaken->SetParts(platform::GetRectTransform(root), nullptr, nullptr, pieces->GetTransform(), {}, nullptr);
+        ASSERT_TRUE(shaken->Create(MakeLevel(2, 2, ELevelRule::None, 1), nullptr, nullptr));
+        const int vibrations = engine->Headless()->Vibrations();
+        shaken->Shake();
+        EXPECT_EQ(engine->Headless()->Vibrations(), vibrations + 1);
+        float moved = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            engine->RunFrames(1);
+            const Vector3 p = pieces->GetTransform()->LocalPosition();
+            moved = std::max(moved, std::abs(p.x) + std::abs(p.y));
+        }
+        EXPECT_EQ(moved > 1.0f, isShake) << moved;
+        const Vector3 rest = pieces->GetTransform()->LocalPosition();
+        EXPECT_NEAR(std::abs(rest.x) + std::abs(rest.y), 0.0f, 1e-4f);
+    }
+    MyCompileFlag::ENGINE_ANDROID = wasAndroid;
+}
+
 TEST_F(BoardViewsTest, StarDeactivatedMidFlightStillAddsItsStarOnce) {
     GameObject* go = MyPoolManager::Instance()->Use(AssetManager::Instance()->PrefabStarView());
     ASSERT_NE(go, nullptr);
@@ -437,6 +635,8 @@ TEST_F(BoardViewsTest, PieceIdAndLockEncoding) {
     EXPECT_FALSE(v->Button()->IsEnable());
 }
 
+// The bomb's number turns to the rush colour at 9, the bomb pulses at 20 and
+// 10, and the time-out fires once, never while the board is hidden.
 TEST_F(BoardViewsTest, BombCountdownColoursPulsesAndTimeout) {
     GameObject* go = MyPoolManager::Instance()->Use(AssetManager::Instance()->PrefabPieceView());
     auto* v = go->GetComponent<GamePieceView>();
@@ -454,12 +654,40 @@ TEST_F(BoardViewsTest, BombCountdownColoursPulsesAndTimeout) {
     const platform::Color normal{245 / 255.0f, 245 / 255.0f, 245 / 255.0f, 1};
     const platform::Color rush{245 / 255.0f, 125 / 255.0f, 125 / 255.0f, 1};
     EXPECT_EQ(v->TextTime()->GetColor(), normal);
+    platform::Image* picture = v->ImageBomb();
+    ASSERT_NE(picture, nullptr);
+    const float rest = 0.8f;  // the bomb picture's scale between pulses
+    EXPECT_NEAR(picture->GetTransform()->LocalScale().x, rest * 1.2f, 1e-4f);
     v->SetIsCountdown(true);
-    engine->RunUntil([&] { return v->BombLastTime() == 10; }, 60 * 20);
-    EXPECT_EQ(v->TextTime()->GetText(), "10");
-    EXPECT_EQ(v->TextTime()->GetColor(), normal);
-    engine->RunUntil([&] { return v->BombLastTime() == 9; }, 120);
+    // A pulse starts at every shown multiple of ten above 0, peaks at twice
+    // the rest scale, and leaves the picture at rest with alpha 0.8.
+    std::vector<int> pulses;  // the shown second when each pulse began
+    double lastRise = -10;
+    float peak = 0;
+    bool wasAbove = false;
+    while (v->BombLastTime() > 9) {
+        engine->RunFrames(1);
+        ASSERT_LT(platform::Time::GameTime(), 30.0);
+        const float scale = picture->GetTransform()->LocalScale().x;
+        const bool isAbove = scale > rest * 1.25f;
+        const double now = platform::Time::GameTime();
+        if (isAbove && !wasAbove) {
+            if (now - lastRise > 3.2) pulses.push_back(v->BombLastTime());  // a pulse's three rises take 1 s
+            lastRise = now;
+        }
+        peak = std::max(peak, scale);
+        wasAbove = isAbove;
+        if (v->BombLastTime() == 10) {
+            EXPECT_EQ(v->TextTime()->GetColor(), normal);
+        }
+    }
+    EXPECT_EQ(pulses, (std::vector<int>{20, 10}));
+    EXPECT_NEAR(peak, rest * 2.0f, 0.02f);
+    EXPECT_EQ(v->TextTime()->GetText(), "9");
     EXPECT_EQ(v->TextTime()->GetColor(), rush);
+    engine->RunFrames(150);  // the pulse of 10 is over (3 s in all)
+    EXPECT_NEAR(picture->GetTransform()->LocalScale().x, rest, 1e-3f);
+    EXPECT_NEAR(picture->GetColor().a, 0.8f, 1e-3f);
     // Hidden board: no countdown.
     go->GetTransform()->Parent()->GetGameObject()->SetActive(false);
     float before = v->BombRemainingSecond();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -17,10 +18,31 @@
 
 namespace contenttest {
 
+// Every folder made by TempFolder, removed when the test program ends (the
+// resource roots that a fixture keeps for the whole run included).
+class TempFolders {
+public:
+    static TempFolders& Made() {
+        static TempFolders made;
+        return made;
+    }
+    void Add(const std::filesystem::path& dir) { _dirs.push_back(dir); }
+    ~TempFolders() {
+        for (const auto& dir : _dirs) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    }
+
+private:
+    std::vector<std::filesystem::path> _dirs;
+};
+
 inline std::filesystem::path TempFolder(const std::string& name) {
     auto dir = std::filesystem::temp_directory_path() / ("qm_content_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    TempFolders::Made().Add(dir);
     return dir;
 }
 

@@ -13,6 +13,7 @@
 #include "content/AssetBundle.h"
 #include "content/MyAssetBundleManager.h"
 #include "content/MyImageDownloader.h"
+#include "content/MyPictureDecoder.h"
 #include "foundation/MyUtilitiesScene.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -136,6 +137,97 @@ TEST(WebRequestTest, CurlClientFetchesFromTheLoopbackHost) {
     }
 }
 
+// A loopback server that sends a header and then one byte every 50 ms for up
+// to 20 s, fast enough for no stall rule to end it. It records whether the
+// client hung up before it was done.
+class TrickleServer {
+public:
+    TrickleServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        ::listen(fd_, 1);
+        socklen_t len = sizeof(addr);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return;
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char buf[4096];
+            pollfd q{c, POLLIN, 0};
+            if (::poll(&q, 1, 5000) > 0) (void)::recv(c, buf, sizeof(buf), 0);
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+            (void)::send(c, head.data(), head.size(), MSG_NOSIGNAL);
+            for (int i = 0; i < 400; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (::send(c, "x", 1, MSG_NOSIGNAL) < 0) {
+                    clientHungUp_ = true;
+                    break;
+                }
+                pollfd r{c, POLLIN, 0};  // a closed connection reads as 0 bytes
+                if (::poll(&r, 1, 0) > 0 && ::recv(c, buf, sizeof(buf), MSG_DONTWAIT) == 0) {
+                    clientHungUp_ = true;
+                    break;
+                }
+            }
+            ::close(c);
+        });
+    }
+    ~TrickleServer() {
+        if (thread_.joinable()) thread_.join();
+        ::close(fd_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow"; }
+    // Waits for the server's end; whether the client hung up first.
+    bool ClientHungUp() {
+        if (thread_.joinable()) thread_.join();
+        return clientHungUp_;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> clientHungUp_{false};
+    std::thread thread_;
+};
+
+TEST(WebRequestTest, ARequestEndsByItsDeadlineHoweverTheServerTrickles) {
+    platform::Engine engine;
+    platform::WebRequest::SetClient(std::make_shared<platform::CurlWebClient>(0.5));
+    TrickleServer server;
+    std::optional<platform::WebResponse> got;
+    platform::WebRequest::Get(server.Url(), [&](const platform::WebResponse& r) { got = r; });
+    for (int i = 0; i < 500 && !got; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine.Step();
+    }
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(got->error.empty());
+    EXPECT_TRUE(got->bytes.empty());
+    EXPECT_TRUE(server.ClientHungUp());
+    platform::WebRequest::SetClient(nullptr);
+}
+
+TEST(WebRequestTest, EngineShutdownAbortsATransferInsteadOfWaiting) {
+    platform::WebRequest::SetClient(nullptr);  // the default client and its long deadline
+    TrickleServer server;
+    bool answered = false;
+    {
+        platform::Engine engine;
+        platform::WebRequest::Get(server.Url(), [&](const platform::WebResponse&) { answered = true; });
+        for (int i = 0; i < 20; ++i) {  // the transfer is under way
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            engine.Step();
+        }
+    }  // shutdown: the transfer is aborted, its answer dropped
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(server.ClientHungUp());  // before the server's 20 s were over
+}
+
 // ---- image downloader ----
 
 class ImageDownloaderTest : public ::testing::Test {
@@ -225,6 +317,48 @@ TEST_F(ImageDownloaderTest, DelayedDownloadStartsAfterGameSeconds) {
     EXPECT_EQ(fake->RequestCount(kUrl), 0);
     engine.RunFrames(62);
     EXPECT_EQ(fake->RequestCount(kUrl), 1);
+}
+
+TEST_F(ImageDownloaderTest, CachesKeepTheRecentlyUsedWithinTheirCaps) {
+    auto* d = MyImageDownloader::Instance();
+    const auto picture = PngBytes(4, 4);
+    auto url = [](std::size_t i) { return "https://img.example.com/p" + std::to_string(i) + ".png"; };
+    const std::size_t n = MyImageDownloader::MAX_CACHED_PICTURES + 8;
+    for (std::size_t i = 0; i < n; ++i) fake->SetBody(url(i), picture);
+    int loaded = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        d->LoadSprite(url(i), 0, [&](const std::string&, MyImageDownloader::SpritePtr) { ++loaded; });
+        ASSERT_TRUE(engine.RunUntil([&] { return loaded == static_cast<int>(i) + 1; }, 10));
+        if (i == 20) d->LoadSprite(url(0));  // the first is used again: it stays
+    }
+    EXPECT_EQ(d->CachedSpriteCount(), MyImageDownloader::MAX_CACHED_PICTURES);
+    auto requestsFor = [&](std::size_t i) {
+        bool atOnce = false;
+        d->LoadSprite(url(i), 0, [&](const std::string&, MyImageDownloader::SpritePtr) { atOnce = true; });
+        const bool cached = atOnce;
+        engine.RunFrames(3);
+        return cached;
+    };
+    EXPECT_TRUE(requestsFor(0));       // recently used
+    EXPECT_TRUE(requestsFor(n - 1));   // the newest
+    EXPECT_FALSE(requestsFor(1));      // among the oldest: dropped, fetched again
+    EXPECT_LE(d->CachedSpriteCount(), MyImageDownloader::MAX_CACHED_PICTURES);
+}
+
+TEST(PictureDecoderTest, DecodedPixelsAreCappedByMemory) {
+    struct Case {
+        std::uint64_t w, h;
+        bool ok;
+    };
+    const Case cases[] = {{2048, 2048, true}, {4096, 1024, true}, {8192, 512, true}, {8192, 513, false},
+                          {4096, 4096, false}, {8192, 8192, false}, {1, 8192, true}, {8193, 1, false},
+                          {0, 10, false}};
+    for (const auto& c : cases) EXPECT_EQ(MyPictureDecoder::IsDecodable(c.w, c.h), c.ok) << c.w << "x" << c.h;
+    // A real picture over the budget (8192 x 520, 17 MiB decoded) gives nothing; a small one decodes.
+    EXPECT_EQ(MyPictureDecoder::DecodeTexture(PngBytes(8192, 520)), nullptr);
+    auto small = MyPictureDecoder::DecodeTexture(PngBytes(8, 2));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->rgba.size(), 8u * 2u * 4u);
 }
 
 // ---- asset bundles ----

@@ -58,31 +58,31 @@ TEST_F(SoundManagerTest, FirstRunDefaultsAndClamping) {
 
 TEST_F(SoundManagerTest, EffectChannelsAreReusedOnceSilent) {
     auto* m = MySoundManager::Instance();
-    auto* a = m->PlaySFX("Sounds/sfx_tap");
-    auto* b = m->PlaySFX("Sounds/sfx_tap");
+    auto* a = m->PlaySFX("Sounds/sfx_tap").Channel();
+    auto* b = m->PlaySFX("Sounds/sfx_tap").Channel();
     EXPECT_NE(a, b);
     EXPECT_TRUE(a->IsPlaying());
     engine.RunFrames(12);  // 0.2 s: both finished
     EXPECT_FALSE(a->IsPlaying());
-    auto* c = m->PlaySFX("Sounds/sfx_tap");
+    auto* c = m->PlaySFX("Sounds/sfx_tap").Channel();
     EXPECT_EQ(c, a);
     EXPECT_EQ(m->EffectChannelCount(), 2u);
 
     // An effect paused part-way keeps its channel.
     engine.RunFrames(2);
     m->PauseAllSFXs();
-    auto* d = m->PlaySFX("Sounds/sfx_tap");
+    auto* d = m->PlaySFX("Sounds/sfx_tap").Channel();
     EXPECT_EQ(d, b);
-    auto* e = m->PlaySFX("Sounds/sfx_tap");  // a (paused part-way) and b (playing) are busy
+    auto* e = m->PlaySFX("Sounds/sfx_tap").Channel();  // a (paused part-way) and b (playing) are busy
     EXPECT_NE(e, a);
     EXPECT_NE(e, b);
     EXPECT_EQ(m->EffectChannelCount(), 3u);
 
     // A channel waiting for its delayed start is busy too.
     m->StopAllSFXs();
-    auto* delayed = m->PlaySFX("Sounds/sfx_tap", 0.5f);
+    auto* delayed = m->PlaySFX("Sounds/sfx_tap", 0.5f).Channel();
     EXPECT_FALSE(delayed->IsPlaying());
-    auto* other = m->PlaySFX("Sounds/sfx_tap");
+    auto* other = m->PlaySFX("Sounds/sfx_tap").Channel();
     EXPECT_NE(other, delayed);
     engine.RunFrames(20);
     EXPECT_FALSE(delayed->IsPlaying());
@@ -91,21 +91,42 @@ TEST_F(SoundManagerTest, EffectChannelsAreReusedOnceSilent) {
 
     // A path without a clip leaves the channel empty, so it qualifies again.
     m->StopAllSFXs();
-    auto* none = m->PlaySFX("Sounds/sfx_missing");
+    auto* none = m->PlaySFX("Sounds/sfx_missing").Channel();
     EXPECT_EQ(none->clip, nullptr);
-    EXPECT_EQ(m->PlaySFX("Sounds/sfx_missing"), none);
+    EXPECT_EQ(m->PlaySFX("Sounds/sfx_missing").Channel(), none);
+}
+
+TEST_F(SoundManagerTest, AKeptEffectReachesItsChannelOnlyWhileItHoldsIt) {
+    auto* m = MySoundManager::Instance();
+    MySoundEffect counting = m->PlaySFX("Sounds/sfx_tap");
+    platform::AudioSource* channel = counting.Channel();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_TRUE(counting.IsPlaying());
+    engine.RunFrames(12);  // finished: the channel is free again
+    MySoundEffect later = m->PlaySFX("Sounds/sfx_tap");
+    EXPECT_EQ(later.Channel(), channel);
+    EXPECT_EQ(counting.Channel(), nullptr);
+    EXPECT_FALSE(counting.IsPlaying());
+    counting.Stop();  // the result popup stops its counting sound when the count ends
+    EXPECT_TRUE(later.IsPlaying());
+    EXPECT_TRUE(channel->IsPlaying());
+    // The effect that holds the channel does stop it.
+    later.Stop();
+    EXPECT_FALSE(channel->IsPlaying());
+    EXPECT_FALSE(MySoundEffect().IsPlaying());
+    MySoundEffect().Stop();
 }
 
 TEST_F(SoundManagerTest, EffectVolumeIsSettingTimesLocalAndWritesReplaceIt) {
     auto* m = MySoundManager::Instance();
     m->SetVolumeSFX(0.8f);
-    auto* s = m->PlaySFX("Sounds/sfx_tap", 0, 0.5f);
+    auto* s = m->PlaySFX("Sounds/sfx_tap", 0, 0.5f).Channel();
     EXPECT_FLOAT_EQ(s->Volume(), 0.4f);
     m->SetVolumeSFX(0.8f);
     EXPECT_FLOAT_EQ(s->Volume(), 0.8f);
     m->SetIsMuteSFX(true);
     EXPECT_FLOAT_EQ(s->Volume(), 0.0f);
-    auto* muted = m->PlaySFX("Sounds/sfx_tap");
+    auto* muted = m->PlaySFX("Sounds/sfx_tap").Channel();
     EXPECT_NE(muted, nullptr);
     EXPECT_TRUE(muted->IsPlaying());
     EXPECT_FLOAT_EQ(muted->Volume(), 0.0f);

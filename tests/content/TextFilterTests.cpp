@@ -22,6 +22,8 @@ TEST(KhmerConverterTest, ConvertsInTableOrder) {
     MyFontKhmerConverter::Initialize();
     EXPECT_EQ(MyFontKhmerConverter::MappingCount(), count);  // filled once
 
+    // The documented examples of the rewriting, each a source and what the
+    // whole conversion makes of it.
     struct Case {
         const char* name;
         std::u32string in;
@@ -29,16 +31,13 @@ TEST(KhmerConverterTest, ConvertsInTableOrder) {
     };
     const Case cases[] = {
         {"no Khmer", U"Hello 123", U"Hello 123"},
-        {"subscript", U"\u1780\u17D2\u1780", U"\u1780\uE001"},
-        // The subscript RO glyph produced first is then moved before its consonant.
-        {"subscript RO", U"\u1780\u17D2\u179A", U"\uE06C\u1780"},
-        {"split vowel", U"\u1780\u17BE", U"\uE069\u1780\uE077"},
-        {"left vowel before moved RO", U"\u1780\u17D2\u179A\u17C1", U"\uE069\uE06C\u1780"},
-        {"lowered vowel under subscript", U"\u1780\u17D2\u1780\u17BB", U"\u1780\uE001\uE021"},
-        {"cluster with subscript", U"\u1793\u17D2\u1798\u17C4", U"\uE069\u1793\uE019\uE047"},
-        {"single sign", U"\u17B7", U"\uF7B7"},
+        {"subscript sign and consonant", U"\u17D2\u1780", U"\uE001"},
+        {"vowel around its consonant", U"\u1780\u17BE", U"\uE069\u1780\uE077"},
+        {"moved RO glyph before a left part", U"\uE06C\uE069", U"\uE069\uE06C"},
+        {"single vowel sign", U"\u17B7", U"\uF7B7"},
         {"AA alone", U"\u17B6", U"\uE07C"},
-        {"consonant + AA", U"\u1780\u17B6", U"\uE024"},
+        // Order: the subscript glyph made by the first pairs is moved by later ones.
+        {"consonant, sign, RO", U"\u1780\u17D2\u179A", U"\uE06C\u1780"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

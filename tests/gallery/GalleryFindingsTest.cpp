@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -63,6 +64,12 @@ class GalleryAtSize : public ::testing::TestWithParam<gallery::WindowSize> {};
 
 TEST_P(GalleryAtSize, ReachesEveryShotAndFindsOnlyTheKnownFindings) {
     const gallery::WindowSize size = GetParam();
+    // Under the sanitizers a size takes minutes. The size that changes
+    // mid-game runs every shot and the relayout too; the others differ only
+    // in numbers, not in the code they run.
+    const char* sanitized = std::getenv("QM_SANITIZED");
+    if (sanitized != nullptr && *sanitized != '\0' && !size.Resizes())
+        GTEST_SKIP() << "the sanitizer build takes the size that changes mid-game only";
     gallery::DriverOptions options;
     options.size = size;
     options.isRenderPictures = false;

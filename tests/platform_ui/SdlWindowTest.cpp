@@ -37,26 +37,6 @@ bool Near(Color32 a, Color32 b, int tol) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
-// Share of pixels of `a` with no pixel of `b` within one pixel that is within `tol`:
-// the two rasterisers may place an edge or a texel boundary a pixel or two apart
-// (SDL's software geometry path maps texture coordinates slightly short of the edge).
-float NeighbourhoodDifference(const PixelBuffer& a, const PixelBuffer& b, int tol) {
-    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 1.0f;
-    int bad = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            bool ok = false;
-            for (int dy = -1; dy <= 1 && !ok; ++dy)
-                for (int dx = -1; dx <= 1 && !ok; ++dx) {
-                    int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= a.width || ny >= a.height) continue;
-                    ok = Near(a.At(x, y), b.At(nx, ny), tol);
-                }
-            bad += ok ? 0 : 1;
-        }
-    return static_cast<float>(bad) / static_cast<float>(a.pixels.size());
-}
-
 int BrightPixels(const PixelBuffer& p, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -198,6 +178,9 @@ TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
         headless = SoftwareRenderer::Render(UISystem::Current().GetDrawList(), 540, 960);
         EXPECT_TRUE(headless.SavePNG("headless_demo.png"));
     }
+    // The two rasterisers may place an edge or a texel boundary a pixel or two
+    // apart (SDL's software geometry path maps texture coordinates slightly
+    // short of the edge): NeighbourhoodDifference allows for that.
     std::printf("window and headless: %.3f%% of pixels differ by more than 8, %.3f%% by more than 48, "
                 "%.3f%% by more than 24 from every pixel within one pixel\n",
                 100.0 * PixelDifference(window, headless, 8), 100.0 * PixelDifference(window, headless, 48),

@@ -71,6 +71,46 @@ TEST_F(TextRenderTest, LabelsWrapMeasureAndDrawArabicRightToLeft) {
     EXPECT_EQ(t->RenderCount(), renders);  // unchanged text is not drawn again
 }
 
+// A best-fit label that does not fit its rectangle draws smaller, down to its
+// minimum, until every line shows inside; one that fits keeps its size.
+TEST_F(TextRenderTest, BestFitShrinksALabelUntilItFits) {
+    Canvas* canvas = MakeCanvas();
+    struct Case {
+        const char* text;
+        bool bestFit;
+        int minSize;
+        bool allLines;  // every line shown
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"Short", true, 20, true, false},
+        {"A much longer sentence that needs several lines here", false, 20, false, false},
+        {"A much longer sentence that needs several lines here", true, 20, true, true},
+        {"A much longer sentence that needs several lines here", true, 38, false, true},  // the minimum is too big
+    };
+    for (const Case& c : cases) {
+        GameObject* go = MakeBox("Label", canvas->GetTransform(), {}, {300, 100});
+        auto* t = go->AddComponent<Text>();
+        t->SetFontSize(40);
+        t->SetBestFit(c.bestFit);
+        t->SetMinFontSize(c.minSize);
+        t->SetText(c.text);
+        engine->Step();
+        const Text::LaidOutGlyphs glyphs = t->GetLaidOutGlyphs();
+        ASSERT_TRUE(glyphs.isLaidOut) << c.text;
+        EXPECT_EQ(glyphs.shownLineCount == glyphs.lineCount, c.allLines) << c.text << " min " << c.minSize;
+        EXPECT_EQ(t->DrawnFontSize() < 40, c.shrunk) << c.text << " min " << c.minSize;
+        EXPECT_GE(t->DrawnFontSize(), c.minSize) << c.text;
+        if (c.allLines && glyphs.hasGlyphs) {
+            const Rect r = GetRectTransform(go)->GetRect();
+            EXPECT_GE(glyphs.bounds.y, r.y - 1.0f) << c.text;
+            EXPECT_LE(glyphs.bounds.yMax(), r.yMax() + 1.0f) << c.text;
+        }
+        Destroy(go);
+        engine->Step();
+    }
+}
+
 TEST_F(TextRenderTest, SoftwareRendererBlendsClipsAndAppliesEffects) {
     engine->Headless()->SetScreenSize(100, 100);
     Canvas* canvas = MakeCanvas();

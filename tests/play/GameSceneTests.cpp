@@ -52,11 +52,13 @@ TEST_F(GameSceneTest, ALevelPlaysFromStartToVictory) {
         ASSERT_TRUE(FramesUntil([this] { return !scene->IsProcessing() || !scene->IsStarted(); }, 600));
     }
     EXPECT_EQ(numPair, 8);
-    ASSERT_EQ(Count(EPopupID::ResultPopup), 1);
+    // The result waits for the last pair's stars to land.
+    ASSERT_TRUE(FramesUntil([this] { return Count(EPopupID::ResultPopup) == 1; }, 60 * 3));
     EXPECT_TRUE(Last(EPopupID::ResultPopup)->isVictory);
-    Seconds(3);  // the last stars land after the victory
     EXPECT_GT(scene->Star(), 0);
+    EXPECT_EQ(Last(EPopupID::ResultPopup)->star, scene->Star());
     EXPECT_EQ(profile.Star(), 10 + scene->Star());
+    Seconds(3);
     EXPECT_EQ(profile.GetLevel(EGameMode::Challenge), level + 1);
     EXPECT_EQ(profile.CountChallengeDefeatStreak(), 0);
     EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge).has_value());

@@ -24,33 +24,31 @@ namespace liveui {
 using platform::Rect;
 using platform::Vector2;
 
-// Screen rectangle of an object's RectTransform in pixels, y up (the pointer's space).
-inline Rect ScreenRect(const platform::GameObject* go) {
+// The corners of an object's RectTransform on screen in pixels, y up (the
+// pointer's space): lower left, upper left, upper right, lower right.
+inline bool ScreenCorners(const platform::GameObject* go, Vector2 out[4]) {
     platform::RectTransform* rt = go ? platform::GetRectTransform(go) : nullptr;
     platform::Canvas* canvas = go ? go->GetComponentInParent<platform::Canvas>(true) : nullptr;
-    if (rt == nullptr || canvas == nullptr) return {};
+    if (rt == nullptr || canvas == nullptr) return false;
     platform::Vector3 corners[4];
     rt->GetWorldCorners(corners);
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (const auto& c : corners) {
-        const Vector2 s = canvas->RootCanvas()->WorldToScreen(c);
-        x0 = std::min(x0, s.x);
-        y0 = std::min(y0, s.y);
-        x1 = std::max(x1, s.x);
-        y1 = std::max(y1, s.y);
-    }
+    for (int i = 0; i < 4; ++i) out[i] = canvas->RootCanvas()->WorldToScreen(corners[i]);
+    return true;
+}
+
+// The box around an object's corners on screen.
+inline Rect ScreenRect(const platform::GameObject* go) {
+    Vector2 s[4];
+    if (!ScreenCorners(go, s)) return {};
+    const float x0 = std::min({s[0].x, s[1].x, s[2].x, s[3].x}), x1 = std::max({s[0].x, s[1].x, s[2].x, s[3].x});
+    const float y0 = std::min({s[0].y, s[1].y, s[2].y, s[3].y}), y1 = std::max({s[0].y, s[1].y, s[2].y, s[3].y});
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // The same for a turned object: its own rectangle around its centre, as if unturned.
 inline Rect UnturnedScreenRect(const platform::GameObject* go) {
-    platform::RectTransform* rt = go ? platform::GetRectTransform(go) : nullptr;
-    platform::Canvas* canvas = go ? go->GetComponentInParent<platform::Canvas>(true) : nullptr;
-    if (rt == nullptr || canvas == nullptr) return {};
-    platform::Vector3 corners[4];
-    rt->GetWorldCorners(corners);
     Vector2 s[4];
-    for (int i = 0; i < 4; ++i) s[i] = canvas->RootCanvas()->WorldToScreen(corners[i]);
+    if (!ScreenCorners(go, s)) return {};
     const float w = std::hypot(s[3].x - s[0].x, s[3].y - s[0].y), h = std::hypot(s[1].x - s[0].x, s[1].y - s[0].y);
     const Vector2 c{(s[0].x + s[2].x) * 0.5f, (s[0].y + s[2].y) * 0.5f};
     return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "foundation/MyTime.h"
+#include "data/AssetManager.h"
 #include "screens/LuckywheelPopup.h"
 #include "tests/screens/ScreensFixture.h"
 
@@ -148,6 +149,29 @@ TEST_F(LuckywheelMonthWaitTest, TheNextGiftIsAMonthAway) {
     popup->_OnClickSpin(click);
     engine->RunFrames(60 * 5 + 5);
     EXPECT_NEAR(static_cast<double>(Profile().FreeGiftTimestamp() - MyLocalTime::CurrentUnixTime()), 2.592e9, 200.0);
+}
+
+// The reward buttons say what they give: the reward's picture beside "x" and the amount.
+TEST_F(LuckywheelTest, RewardButtonsShowThePictureOfTheReward) {
+    for (int spin = 0; spin < 3; ++spin) {
+        LuckywheelPopup* popup = Open();
+        ASSERT_NE(popup, nullptr);
+        popup->_OnClickSpin(click);
+        engine->RunFrames(60 * 9);
+        const auto picture = AssetManager::Instance()->GetSpriteItem(popup->RewardType());
+        ASSERT_NE(picture, nullptr);
+        for (MyUGUIButton* button : {popup->ButtonReceive(), popup->ButtonReceiveMore()}) {
+            ASSERT_TRUE(button->GetGameObject()->ActiveInHierarchy()) << spin;
+            platform::Image* icon = button->Icon();
+            ASSERT_NE(icon, nullptr) << spin;
+            EXPECT_TRUE(icon->IsActiveAndEnabled()) << spin;
+            EXPECT_EQ(icon->GetSprite(), picture) << spin << " reward " << static_cast<int>(popup->RewardType());
+        }
+        EXPECT_NE(popup->ButtonReceive()->Text()->GetText().find(std::to_string(popup->RewardQuantity())),
+                  std::string::npos);
+        popup->_OnClickReceive(click);
+        engine->RunFrames(60 * 4);
+    }
 }
 
 }  // namespace

@@ -185,12 +185,16 @@ inline std::vector<std::string> Check(const Frame& f) {
         if (framed && !liveui::Inside(inside, box))
             add(go, liveui::Describe(box) + " is not inside the frame " + liveui::Describe(inside));
         if (text) {
+            const platform::Text::LaidOutGlyphs laid = text->GetLaidOutGlyphs();
+            if (laid.isLaidOut && laid.shownLineCount < laid.lineCount)
+                add(go, "text \"" + text->GetText() + "\" shows " + std::to_string(laid.shownLineCount) + " of " +
+                            std::to_string(laid.lineCount) + " lines");
             // Inside the control it labels.
             if (platform::GameObject* control = ControlOf(go, f.root)) {
                 const Rect c = liveui::ScreenRect(control);
                 if (!liveui::Inside(c, box)) add(go, liveui::Describe(box) + " spills out of " + liveui::Describe(c));
             }
-            const float pixels = static_cast<float>(text->FontSize()) * PixelsPerUnit(go);
+            const float pixels = static_cast<float>(text->DrawnFontSize()) * PixelsPerUnit(go);
             if (pixels < kMinReadablePixels)
                 add(go, "text \"" + text->GetText() + "\" is " + std::to_string(static_cast<int>(pixels)) + " px");
             if (const float contrast = Contrast(backdrop, text, box); contrast < kMinContrast)
@@ -214,6 +218,18 @@ inline std::vector<std::string> Check(const Frame& f) {
                             " instead of " + std::to_string(own).substr(0, 4) + " wide per high");
         }
     }
+    // A label running under a control that is not its own (the corner close button).
+    std::vector<platform::Selectable*> others;
+    Collect(f.root, others);
+    for (const auto& [label, box] : labels)
+        for (platform::Selectable* s : others) {
+            platform::GameObject* control = s->GetGameObject();
+            if (!s->IsActiveAndEnabled() || liveui::IsUnder(label, control) || liveui::IsUnder(control, label)) continue;
+            if (control->GetTransform()->LossyScale().x <= 0.01f) continue;
+            if (liveui::Overlap(box, liveui::ScreenRect(control), 2.0f))
+                add(label, "runs under " + Rel(control, f.root) + " " + liveui::Describe(box) + " " +
+                               liveui::Describe(liveui::ScreenRect(control)));
+        }
     for (std::size_t i = 0; i < labels.size(); ++i)
         for (std::size_t j = i + 1; j < labels.size(); ++j)
             if (liveui::Overlap(labels[i].second, labels[j].second, 2.0f))

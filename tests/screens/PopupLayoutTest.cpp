@@ -5,11 +5,13 @@
 #include <functional>
 #include <string>
 
+#include "content/MyLocalizationManager.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "screens/ExtraOfferPopups.h"
 #include "screens/LuckywheelPopup.h"
 #include "screens/PausePopup.h"
 #include "screens/ResultPopup.h"
+#include "screens/ScreenTexts.h"
 #include "tests/screens/PopupLayoutCheck.h"
 #include "tests/screens/ScreensFixture.h"
 #include "ui/MyUGUIPopupDialogs.h"
@@ -20,6 +22,10 @@ struct Size {
     int width, height;
 };
 const Size kSizes[] = {{540, 960}, {720, 1600}, {768, 1024}, {1600, 900}};
+// English, and languages whose labels run long or tall.
+using ELanguage = MyLocalizationManagerBase::ELanguage;
+const ELanguage kLanguages[] = {ELanguage::English, ELanguage::German, ELanguage::Vietnamese, ELanguage::Hindi,
+                                ELanguage::Thai};
 
 struct PopupCase {
     std::string name;
@@ -70,29 +76,34 @@ std::vector<PopupCase> Cases() {
         {"LuckywheelStopped", EPopupID::LuckywheelPopup, NoData, "", {}, 1.0f, spin},
         {"Dialog0", EPopupID::Dialog0ButtonPopup,
          [](MyUGUIPopup* p) {
-             dynamic_cast<MyUGUIPopup0Button*>(p)->SetData("Notice", "Your progress is saved on this device.",
+             dynamic_cast<MyUGUIPopup0Button*>(p)->SetData(ScreenTexts::Text("NO_VIDEO_AVAILABLE_POPUP_TITLE"),
+                                                           ScreenTexts::Text("NO_VIDEO_AVAILABLE_POPUP_BODY"),
                                                            [](const std::any&) {});
          },
          "Container", kCorner},
         {"Dialog1", EPopupID::Dialog1ButtonPopup,
          [](MyUGUIPopup* p) {
-             dynamic_cast<MyUGUIPopup1Button*>(p)->SetData("No video available",
-                                                           "There is no video to watch right now. Please try again later.",
-                                                           "OK");
+             dynamic_cast<MyUGUIPopup1Button*>(p)->SetData(
+                 ScreenTexts::Text("CHALLENGE_MAX_LEVEL_POPUP_TITLE"),
+                 ScreenTexts::Format(ScreenTexts::Text("CHALLENGE_MAX_LEVEL_POPUP_BODY"), 1001),
+                 ScreenTexts::Text("BUTTON_OK"));
          },
          "Container", kCorner},
         {"Dialog2", EPopupID::Dialog2ButtonsPopup,
          [](MyUGUIPopup* p) {
              dynamic_cast<MyUGUIPopup2Buttons*>(p)->SetData(
-                 "Saved game", "You have a game in progress. Resume it or start again?", "Restart",
-                 [](const std::any&) {}, "Resume", [](const std::any&) {});
+                 ScreenTexts::Text("RATE_FOR_US_POPUP_TITLE"), ScreenTexts::Text("RATE_FOR_US_POPUP_BODY"),
+                 ScreenTexts::Text("BUTTON_LATER"), [](const std::any&) {}, ScreenTexts::Text("BUTTON_RATE"),
+                 [](const std::any&) {}, [](const std::any&) {});
          },
          "Container", kCorner},
         {"Reload", EPopupID::ReloadPopup,
          [](MyUGUIPopup* p) {
-             dynamic_cast<MyUGUIPopup2Buttons*>(p)->SetData("New version", "A new version of the game is ready.",
-                                                            "Later", [](const std::any&) {}, "Update",
-                                                            [](const std::any&) {});
+             dynamic_cast<MyUGUIPopup2Buttons*>(p)->SetData(
+                 ScreenTexts::Text("RELOAD_GAME_POPUP_TITLE"),
+                 ScreenTexts::Format(ScreenTexts::Text("RELOAD_GAME_POPUP_BODY"), 128),
+                 ScreenTexts::Text("BUTTON_RESTART"), [](const std::any&) {}, ScreenTexts::Text("BUTTON_RESUME"),
+                 [](const std::any&) {});
          },
          "Container", kCorner},
     };
@@ -111,7 +122,10 @@ protected:
 TEST_P(PopupLayoutTest, SitsInsideItsFrameAtEverySize) {
     const PopupCase& c = GetParam();
     ASSERT_TRUE(RunUntilScene(ESceneID::MainMenuScene));
+    for (ELanguage language : kLanguages)
     for (const Size& size : kSizes) {
+        MyLocalizationManager::Instance()->SetLanguage(language);
+        MyLocalizationManager::Instance()->LoadLanguage(language, false);
         engine->Headless()->SetScreenSize(size.width, size.height);
         engine->RunFrames(2);
         MyUGUIPopup* popup = Manager()->ShowPopup(c.id);
@@ -132,7 +146,8 @@ TEST_P(PopupLayoutTest, SitsInsideItsFrameAtEverySize) {
             frame.content = frame.panel->GetTransform()->Parent()->GetGameObject();
         ASSERT_TRUE(c.panel.empty() || frame.panel != nullptr) << c.name << " has no " << c.panel;
         for (const std::string& finding : popupcheck::Check(frame))
-            ADD_FAILURE() << c.name << " at " << size.width << "x" << size.height << ": " << finding;
+            ADD_FAILURE() << c.name << " at " << size.width << "x" << size.height << " in "
+                          << MyLocalizationManagerBase::LanguageName(language) << ": " << finding;
         Manager()->HideAllPopups();
         engine->RunFrames(60);
     }

@@ -6,6 +6,7 @@
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Log.h"
 #include "platform/ScrollRect.h"
+#include "platform/Slider.h"
 #include "screens/SettingPopup.h"
 #include "tests/screens/LiveUI.h"
 #include "tests/screens/ScreensFixture.h"
@@ -123,6 +124,7 @@ TEST_F(SettingPopupTest, DropdownsListOneRowPerOptionAndPickOnTap) {
                 const auto* label = rows[i]->GetComponentInChildren<platform::Text>();
                 ASSERT_NE(label, nullptr) << where;
                 EXPECT_EQ(label->GetText(), c.names[i]) << where;
+                EXPECT_EQ(label->MissingGlyphCount(), 0) << where << ": \"" << c.names[i] << "\" draws missing glyphs";
                 if (i == 0) continue;
                 // One option per row: each row right below the one before.
                 const liveui::Rect above = liveui::ScreenRect(rows[i - 1]);
@@ -160,6 +162,52 @@ TEST_F(SettingPopupTest, DropdownsListOneRowPerOptionAndPickOnTap) {
             EXPECT_FALSE(dropdown->IsExpanded()) << where;
             EXPECT_EQ(dropdown->Value(), c.pick) << where;
             EXPECT_EQ(Manager()->CurrentPopup(), popup) << where;
+        }
+        popup->Hide();
+        engine->RunFrames(60);
+    }
+}
+
+// Each volume slider's knob follows the finger along its track and stays on
+// it at both ends; the volume follows the knob.
+TEST_F(SettingPopupTest, SliderKnobsFollowTheFingerAndStayOnTheirTracks) {
+    struct Case {
+        const char* path;
+        float (*volume)();
+    };
+    const Case cases[] = {
+        {"Container/Lines/BGM_Volume/Slider", [] { return MySoundManager::Instance()->VolumeBGM(); }},
+        {"Container/Lines/SFX/Slider", [] { return MySoundManager::Instance()->VolumeSFX(); }},
+    };
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1600, 900}}) {
+        engine->Headless()->SetScreenSize(w, h);
+        SettingPopup* popup = Open();
+        ASSERT_NE(popup, nullptr);
+        liveui::Pointer pointer(*engine);
+        for (const Case& c : cases) {
+            const std::string where = std::string(c.path) + " at " + std::to_string(w) + "x" + std::to_string(h);
+            auto* slider = Part(popup, c.path)->GetComponent<platform::Slider>();
+            ASSERT_NE(slider, nullptr) << where;
+            platform::GameObject* knob = slider->handleRect.Get()->GetGameObject();
+            const liveui::Rect track = liveui::ScreenRect(slider->GetGameObject());
+            // Far past either end: the value stops at the end, the knob on the track.
+            for (const float end : {0.0f, 1.0f}) {
+                const liveui::Rect from = liveui::ScreenRect(knob);
+                const float x = end == 0.0f ? track.xMin() - track.width : track.xMax() + track.width;
+                pointer.Drag(from.center(), {x, from.center().y});
+                EXPECT_FLOAT_EQ(slider->Value(), end) << where;
+                EXPECT_FLOAT_EQ(c.volume(), end) << where;
+                const liveui::Rect at = liveui::ScreenRect(knob);
+                EXPECT_TRUE(liveui::Inside(track, {at.x, track.y, at.width, track.height}))
+                    << where << ": the knob " << liveui::Describe(at) << " leaves the track " << liveui::Describe(track);
+            }
+            // A tap along the track puts the knob's centre under the finger.
+            const liveui::Vector2 finger{track.x + track.width * 0.7f, track.center().y};
+            pointer.Tap(finger);
+            EXPECT_NEAR(liveui::ScreenRect(knob).center().x, finger.x, 1.5f) << where;
+            EXPECT_NEAR(c.volume(), slider->NormalizedValue(), 1e-5f) << where;
+            EXPECT_GT(slider->NormalizedValue(), 0.5f) << where;
+            EXPECT_LT(slider->NormalizedValue(), 0.9f) << where;
         }
         popup->Hide();
         engine->RunFrames(60);

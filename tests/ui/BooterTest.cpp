@@ -73,14 +73,19 @@ TEST(ShippedConfigTest, TheGameConfigurationAssetsRead) {
     platform::Engine engine(std::move(options));
     auto scenes = MyUGUIConfigEngineScenes::Load("Configs/UGUI/MyUGUIConfigEngineScenes.asset");
     ASSERT_NE(scenes, nullptr);
-    ASSERT_EQ(scenes->ListEngineScene.size(), 1u);
+    ASSERT_EQ(scenes->ListEngineScene.size(), 2u);
     EXPECT_EQ(scenes->ListEngineScene[0].SceneName, "MainEngineScene");
     EXPECT_EQ(scenes->ListEngineScene[0].ListScene.size(), 3u);
+    // The framework's samples: their own engine scene with the sample HUD.
+    EXPECT_EQ(scenes->ListEngineScene[1].SceneName, "SamplesEngineScene");
+    EXPECT_EQ(scenes->ListEngineScene[1].HUDScriptName, "MyUGUISampleHUD");
+    EXPECT_EQ(scenes->ListEngineScene[1].ListScene.size(), 10u);
     auto popups = MyUGUIConfigPopups::Load("Configs/UGUI/MyUGUIConfigPopups.asset");
     ASSERT_NE(popups, nullptr);
-    ASSERT_EQ(popups->ListPopup.size(), 16u);
+    ASSERT_EQ(popups->ListPopup.size(), 17u);
     EXPECT_EQ(popups->ListPopup[8].ScriptName, "MyUGUIPopup2Buttons");
-    EXPECT_EQ(popups->ListPopup[13].ScriptName, "MyUGUIPopup2Buttons");  // the consent dialog
+    EXPECT_EQ(popups->ListPopup[13].ScriptName, "MyUGUISamplePopup");
+    EXPECT_EQ(popups->ListPopup[14].ScriptName, "MyUGUIPopup2Buttons");  // the consent dialog
     EXPECT_EQ(popups->ListPopup[0].PrefabNameIndexCanvas, -1);
 }
 

@@ -125,4 +125,60 @@ TEST_F(ChartTest, ParticlePoolAndEmissionOrder) {
     for (const auto& p : particles->Particles()) EXPECT_FALSE(p->GetGameObject()->ActiveSelf());
 }
 
+TEST_F(ChartTest, DelayedEmitterPlaysOnceAtItsRate) {
+    engine->Headless()->SetFrameSeconds(0.25);
+    GameObject* go = GameObject::Create<RectTransform>("Emitter", canvas);
+    go->SetActive(false);
+    auto* particles = go->AddComponent<MyUGUIParticleSystem>();
+    particles->mDelayTime = 0.5f;  // with both play flags on, as by default
+    particles->mLifetime = 100;    // nothing goes out: every emission stays counted
+    Random random(7);
+    particles->SetRandom(&random);
+    go->SetActive(true);
+    EXPECT_FALSE(particles->IsPlaying());  // waiting for the delay
+    engine->RunFrames(2 + 4);              // the delay, then a little over a second
+    int active = 0;
+    for (const auto& p : particles->Particles()) active += p->GetGameObject()->ActiveSelf() ? 1 : 0;
+    // 10 a second: about 15 in these frames (the first frame of play steps
+    // twice, in the routines step and at its end), not twice that.
+    EXPECT_GE(active, 12);
+    EXPECT_LE(active, 16);
+    // Deactivated during a delay: the next activation plays again.
+    go->SetActive(false);
+    go->SetActive(true);
+    engine->RunFrames(3);
+    EXPECT_TRUE(particles->IsPlaying());
+}
+
+TEST_F(ChartTest, ParticleFlightDoesNotDependOnTheFrameRate) {
+    auto flight = [&](double frameSeconds) {
+        engine->Headless()->SetFrameSeconds(frameSeconds);
+        GameObject* go = GameObject::Create<RectTransform>("Emitter", canvas);
+        go->SetActive(false);
+        auto* particles = go->AddComponent<MyUGUIParticleSystem>();
+        particles->mNumParticlePerSecond = 1;
+        particles->mLifetime = 10;
+        particles->mEmissionRange = 0;  // straight up
+        particles->mGravity = {0, -2, 0};
+        Random random(7);
+        particles->SetRandom(&random);
+        go->SetActive(true);
+        engine->RunUntil([&] {
+            for (const auto& p : particles->Particles())
+                if (p->GetGameObject()->ActiveSelf()) return true;
+            return false;
+        }, 1000);
+        engine->RunFrames(static_cast<int>(0.5 / frameSeconds));  // half a second of flight
+        float y = 0;
+        for (const auto& p : particles->Particles())
+            if (p->GetGameObject()->ActiveSelf()) y = p->GetTransform()->LocalPosition().y;
+        platform::Destroy(go);
+        return y;
+    };
+    const float at60 = flight(1.0 / 64);
+    const float at30 = flight(1.0 / 32);
+    EXPECT_GT(at60, 10.0f);
+    EXPECT_NEAR(at30, at60, std::abs(at60) * 0.1f);
+}
+
 }  // namespace uitest

@@ -67,4 +67,31 @@ TEST_F(MessageTest, FlyingMessagesInFlightKeepTheirObjects) {
     EXPECT_EQ(m->CurrentFlyingMessage(), first);
 }
 
+TEST_F(MessageTest, CodeBuiltFlyingMessagesFlyOffAndAreReused) {
+    WriteDefaultConfig();  // no flying-message template: the code-built form, without an animator
+    MyUGUIManager* m = Boot(ESceneID::SplashScene);
+    auto messages = [&] {
+        std::vector<MyUGUIFlyingMessage*> seen;
+        int showing = 0;
+        for (platform::Transform* child : m->CanvasOnTop()->GetTransform()->Children())
+            if (child->GetGameObject()->Name() == MyUGUIFlyingMessage::PREFAB_NAME) {
+                auto* group = child->GetGameObject()->GetComponent<platform::CanvasGroup>();
+                showing += group != nullptr && group->alpha > 0 ? 1 : 0;
+                seen.push_back(nullptr);
+            }
+        return std::pair<int, int>{static_cast<int>(seen.size()), showing};
+    };
+    for (int i = 0; i < 5; ++i) m->ShowFlyingMessage("+" + std::to_string(i), MyUGUIFlyingMessage::EType::LongFlyFromBot);
+    EXPECT_EQ(messages(), (std::pair<int, int>{5, 5}));
+    auto* text = MyUtilities::FindObjectInAllLayers(m->CurrentFlyingMessage()->GameObject(), "Text");
+    const float startY = platform::GetRectTransform(text)->AnchoredPosition().y;
+    engine->RunFrames(30);
+    EXPECT_GT(platform::GetRectTransform(text)->AnchoredPosition().y, startY);  // rising
+    EXPECT_TRUE(m->CurrentFlyingMessage()->IsPlaying());
+    engine->RunFrames(90);  // 2 s: every one has flown off
+    EXPECT_EQ(messages(), (std::pair<int, int>{5, 0}));
+    for (int i = 0; i < 5; ++i) m->ShowFlyingMessage("+" + std::to_string(i));
+    EXPECT_EQ(messages(), (std::pair<int, int>{5, 5}));  // the same five, reused
+}
+
 }  // namespace uitest

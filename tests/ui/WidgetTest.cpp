@@ -136,6 +136,58 @@ TEST_F(WidgetTest, DoubleClicksPairWithinHalfASecond) {
     EXPECT_EQ(seen, "cdcc");
 }
 
+TEST_F(WidgetTest, DoubleClickWindowEndsAtHalfASecond) {
+    engine->Headless()->SetFrameSeconds(0.0625);  // exact steps: 8 frames are 0.5 s
+    MyUGUIButton* button = MakeButton();
+    button->SetSoundResourcePath("");
+    button->SetPressAnimationType(MyUGUIButton::EAnimationType::None);
+    std::string seen;
+    button->OnEventPointerClick().AddListener([&](PointerEventData&) { seen += "c"; });
+    button->OnEventPointerDoubleClick().AddListener([&](PointerEventData&) { seen += "d"; });
+    struct Case {
+        int framesBetween;  // from one click to the next
+        const char* expected;
+    };
+    for (Case c : {Case{8, "cd"}, Case{9, "cc"}, Case{7, "cd"}}) {
+        seen.clear();
+        engine->RunFrames(20);  // well apart from the last pair
+        Tap();
+        engine->RunFrames(c.framesBetween - 2);
+        Tap();
+        EXPECT_EQ(seen, c.expected) << c.framesBetween;
+    }
+}
+
+TEST_F(WidgetTest, ClickPulsesOfButtonsWithoutPressAnimationAreTheirOwn) {
+    auto make = [&](float x) {
+        MyUGUIButton* b = MakeButton();
+        b->SetSoundResourcePath("");
+        b->SetPressAnimationType(MyUGUIButton::EAnimationType::None);
+        b->SetClickAnimationType(MyUGUIButton::EAnimationType::Scale);
+        b->SetIsTriggerEventAfterAnimationComplete(true);
+        b->GetTransform()->SetLocalPosition({x, 0, 0});
+        return b;
+    };
+    MyUGUIButton* first = make(-300);
+    MyUGUIButton* second = make(300);
+    int firstClicks = 0, secondClicks = 0;
+    first->OnEventPointerClick().AddListener([&](PointerEventData&) { ++firstClicks; });
+    second->OnEventPointerClick().AddListener([&](PointerEventData&) { ++secondClicks; });
+    auto click = [](MyUGUIButton* b) {
+        PointerEventData data;
+        data.pointerPress = b->GetGameObject();
+        b->OnPointerClick(data);
+    };
+    click(first);
+    engine->Step();
+    click(second);  // while the first pulse runs
+    engine->RunFrames(20);
+    EXPECT_EQ(firstClicks, 1);
+    EXPECT_EQ(secondClicks, 1);
+    EXPECT_FLOAT_EQ(first->GetTransform()->LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(second->GetTransform()->LocalScale().x, 1.0f);
+}
+
 TEST_F(WidgetTest, ButtonEffectsAndLabel) {
     MyUGUIButton* button = MakeButton();
     button->SetText("Play");
@@ -213,6 +265,31 @@ TEST_F(LineTest, JoinsAtARightAngle) {
             EXPECT_TRUE(near(p[2], {10, 1}));
             EXPECT_TRUE(near(p[3], {11, -1}));
             EXPECT_TRUE(near(p[4], {9, 0}));
+        }
+    }
+}
+
+TEST_F(LineTest, RepeatedAndReversingPointsGiveFiniteVertices) {
+    // The game's path lines can repeat a corner, and a path can turn back on itself.
+    const std::vector<std::vector<Vector2>> paths = {
+        {{0, 0}, {0, 0}, {10, 0}},            // a repeated first point
+        {{0, 0}, {10, 0}, {10, 0}, {10, 10}}, // a repeated corner
+        {{0, 0}, {10, 0}, {0, 0}},            // straight back
+        {{0, 0}, {10, 0}, {10, 0}},           // a repeated last point
+    };
+    for (auto join : {MyUGUILine::EJoinType::Miter, MyUGUILine::EJoinType::Bevel, MyUGUILine::EJoinType::None}) {
+        for (const auto& points : paths) {
+            MyUGUILine* line = MakeLine();
+            line->SetJoinType(join);
+            line->SetThickness(2);
+            line->SetPoints(points);
+            auto p = Positions(line->GetMesh());
+            ASSERT_FALSE(p.empty());
+            for (Vector2 v : p) {
+                EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << static_cast<int>(join) << " " << points.size();
+                EXPECT_LE(std::abs(v.x), 11.0f);  // nothing shoots off: the line stays within its points and width
+                EXPECT_LE(std::abs(v.y), 11.0f);
+            }
         }
     }
 }
@@ -342,6 +419,27 @@ TEST_F(ToggleTest, TapSlidesThenSwitchesOnce) {
     EXPECT_TRUE(toggle->IsDark());
     toggle->SetEnable(false);
     EXPECT_FALSE(toggle->IsEnable());
+}
+
+TEST_F(ToggleTest, DeactivatedMidSlideTakesTapsAgain) {
+    MyUGUIToggleButton* toggle = MakeToggle();
+    std::vector<bool> changes;
+    toggle->SetToggle(false, false);
+    toggle->OnValueChange.AddListener([&](bool v) { changes.push_back(v); });
+    Tap();
+    engine->RunFrames(2);
+    ASSERT_TRUE(toggle->IsToggling());
+    toggle->Deactive();  // a popup closing with the switch half way
+    toggle->Active();
+    EXPECT_FALSE(toggle->IsToggling());
+    EXPECT_FALSE(toggle->IsToggle());  // the cut slide changed nothing
+    EXPECT_NEAR(toggle->mToggle->GetTransform()->LocalPosition().x, -50.0f, 1e-3f);
+    EXPECT_TRUE(changes.empty());
+    // The next tap slides and switches.
+    Tap();
+    engine->RunFrames(8);
+    EXPECT_TRUE(toggle->IsToggle());
+    EXPECT_EQ(changes, std::vector<bool>{true});
 }
 
 }  // namespace uitest

@@ -22,10 +22,8 @@
 
 #include "data/ProfileManager.h"
 #include "foundation/MyUtilitiesLookup.h"
-#include "platform/Canvas.h"
 #include "platform/CanvasSystem.h"
 #include "platform/EventSystem.h"
-#include "platform/RectTransform.h"
 #include "platform/sdl/SdlBackend.h"
 #include "play/GameScene.h"
 #include "screens/MainMenuScene.h"
@@ -106,15 +104,7 @@ protected:
     }
 
     // The object's centre in window pixels (origin top left), from the live tree.
-    Vector2 CentreOf(const platform::GameObject* go) {
-        auto* rt = platform::GetRectTransform(go);
-        platform::Canvas* root = go->GetComponentInParent<platform::Canvas>(true)->RootCanvas();
-        platform::Vector3 c[4];
-        rt->GetWorldCorners(c);
-        const Vector2 a = root->WorldToScreen(c[0]), b = root->WorldToScreen(c[2]);
-        const float height = platform::UISystem::Current().ScreenSize().y;
-        return {(a.x + b.x) * 0.5f, height - (a.y + b.y) * 0.5f};
-    }
+    static Vector2 CentreOf(const platform::GameObject* go) { return gallery::ScreenRectOf(go).center(); }
 
     // Clicks the object's centre in the window; false (with the reason) when
     // the centre is outside the window or another object catches the pointer
@@ -215,12 +205,7 @@ TEST_F(WindowPlay, MenuChallengeRulesLevelOneToVictoryAndNextWithAResize) {
     // The rest of level 1, pair by pair, at the new size.
     int pairs = 0;
     while (game->IsStarted() && pairs < 100) {
-        if (!ClickHintedPair(why)) {
-            if (why.find("outside the window") != std::string::npos || why.find("reaches") != std::string::npos)
-                GTEST_SKIP() << "after the resize to 720x1280 a tile cannot be clicked (" << why
-                             << "): the layout does not recover after a resize";
-            FAIL() << why;
-        }
+        ASSERT_TRUE(ClickHintedPair(why)) << "after the resize to 720x1280: " << why;
         ++pairs;
     }
     ASSERT_FALSE(game->IsStarted()) << "level 1 did not end";

@@ -1,7 +1,11 @@
 #include "toolkit/samples/MyUGUISamples.h"
 
 #include "foundation/MyExtension.h"
+#include "platform/GameObject.h"
+#include "toolkit/MyToolkitComponents.h"
+#include "toolkit/samples/MyToolkitSampleComponents.h"
 #include "ui/MyUGUIManager.h"
+#include "ui/widgets/MyUGUIButton.h"
 
 namespace {
 
@@ -16,6 +20,41 @@ void ManagerBack() {
 }
 
 }  // namespace
+
+void MyUGUISampleClick::Bind(platform::GameObject* view, std::string_view path, std::function<void()> onClick) {
+    Unbind();
+    platform::Transform* t = view ? view->GetTransform()->Find(path) : nullptr;
+    MyUGUIButton* button = t ? t->GetGameObject()->GetComponent<MyUGUIButton>() : nullptr;
+    if (button == nullptr) return;
+    _button = platform::Handle<MyUGUIButton>(button);
+    _listenerId = button->OnEventPointerClick().AddListener([onClick = std::move(onClick)](platform::PointerEventData&) {
+        if (onClick) onClick();
+    });
+}
+
+void MyUGUISampleClick::Unbind() {
+    if (MyUGUIButton* button = _button.Get(); button != nullptr && _listenerId != 0)
+        button->OnEventPointerClick().RemoveListener(_listenerId);
+    _button = {};
+    _listenerId = 0;
+}
+
+// The handler, run while the sample is alive.
+template <class T>
+static std::function<void()> Handler(T& self, void (T::*handler)()) {
+    std::weak_ptr<MyUGUIBase> weak = self.weak_from_this();
+    return [weak, handler] {
+        if (auto alive = std::static_pointer_cast<T>(weak.lock())) ((*alive).*handler)();
+    };
+}
+
+void RegisterToolkitSamples() {
+    RegisterToolkitComponents();
+    RegisterToolkitSampleComponents();
+    MyUGUIManager::SceneClasses().Ensure<MyUGUISampleScene>("MyUGUISampleScene");
+    MyUGUIManager::HUDClasses().Ensure<MyUGUISampleHUD>("MyUGUISampleHUD");
+    MyUGUIManager::PopupClasses().Ensure<MyUGUISamplePopup>("MyUGUISamplePopup");
+}
 
 // ---- screen ----
 
@@ -38,6 +77,7 @@ void MyUGUISampleScene::OnUGUIInit() {
 void MyUGUISampleScene::OnUGUIEnter() {
     LogCallback(*this, "OnUGUIEnter");
     MyUGUIScene::OnUGUIEnter();
+    _clickSample.Bind(GameObjectCanvas(), "ButtonSample", Handler(*this, &MyUGUISampleScene::_OnClickSample));
 }
 
 bool MyUGUISampleScene::OnUGUIVisible() {
@@ -51,6 +91,7 @@ void MyUGUISampleScene::OnUGUIUpdate(float) {}
 void MyUGUISampleScene::OnUGUIExit() {
     LogCallback(*this, "OnUGUIExit");
     MyUGUIScene::OnUGUIExit();
+    _clickSample.Unbind();
 }
 
 bool MyUGUISampleScene::OnUGUIInvisible() {
@@ -81,6 +122,7 @@ void MyUGUISampleHUD::OnUGUIInit() {
 void MyUGUISampleHUD::OnUGUIEnter() {
     LogCallback(*this, "OnUGUIEnter");
     MyUGUIHUD::OnUGUIEnter();
+    _clickBack.Bind(GameObjectCanvas(), "Bar/ButtonBack", Handler(*this, &MyUGUISampleHUD::_OnClickBack));
 }
 
 void MyUGUISampleHUD::OnUGUIUpdate(float) {}
@@ -88,6 +130,7 @@ void MyUGUISampleHUD::OnUGUIUpdate(float) {}
 void MyUGUISampleHUD::OnUGUIExit() {
     LogCallback(*this, "OnUGUIExit");
     MyUGUIHUD::OnUGUIExit();
+    _clickBack.Unbind();
 }
 
 void MyUGUISampleHUD::OnUGUISceneSwitch(MyUGUIScene&) { LogCallback(*this, "OnUGUISceneSwitch"); }
@@ -116,6 +159,7 @@ void MyUGUISamplePopup::OnUGUIInit() {
 void MyUGUISamplePopup::OnUGUIEnter() {
     LogCallback(*this, "OnUGUIEnter");
     MyUGUIPopup::OnUGUIEnter();
+    _clickClose.Bind(GameObjectCanvas(), "Container/ButtonClose", Handler(*this, &MyUGUISamplePopup::_OnClickClose));
 }
 
 bool MyUGUISamplePopup::OnUGUIVisible() {
@@ -129,6 +173,7 @@ void MyUGUISamplePopup::OnUGUIUpdate(float) {}
 void MyUGUISamplePopup::OnUGUIExit() {
     LogCallback(*this, "OnUGUIExit");
     MyUGUIPopup::OnUGUIExit();
+    _clickClose.Unbind();
 }
 
 bool MyUGUISamplePopup::OnUGUIInvisible() {

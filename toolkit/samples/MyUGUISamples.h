@@ -1,13 +1,44 @@
 // Samples of a screen, a HUD and a popup written on the UI framework's bases.
 // They log every callback they receive, so the order in which the screen
 // manager calls them can be watched in the log.
+//
+// Their layouts and the demos' worlds are templates under
+// "Prefabs/UGUI/Scenes/Sample*", "Prefabs/UGUI/HUDs/SampleHUD" and
+// "Prefabs/UGUI/Popups/SamplePopup"; the screen manager's configuration has
+// them in the engine scene "SamplesEngineScene" (id 1, screens from id 10 on)
+// and the popup 13. `quillmere --samples` starts there.
 #pragma once
 
+#include "platform/Component.h"
 #include "ui/MyUGUIHUDBase.h"
 #include "ui/MyUGUIPopupBase.h"
 #include "ui/MyUGUISceneBase.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
+
+class MyUGUIButton;
+
+// The samples' ids in the screen manager's configuration.
+namespace MyUGUISamplesConfig {
+inline constexpr EEngineSceneID ENGINE_SCENE = static_cast<EEngineSceneID>(1);  // "SamplesEngineScene"
+inline constexpr ESceneID SAMPLE_SCENE = static_cast<ESceneID>(10);             // the sample screen, first
+inline constexpr EPopupID SAMPLE_POPUP = static_cast<EPopupID>(13);
+}  // namespace MyUGUISamplesConfig
+
+// A click handler on the button at a path under a sample's view; what a
+// layout's button binding does, set while the sample is entered.
+class MyUGUISampleClick {
+public:
+    // Listens to the MyUGUIButton at `path` under `view` (nothing when there is none).
+    void Bind(platform::GameObject* view, std::string_view path, std::function<void()> onClick);
+    void Unbind();
+
+private:
+    platform::Handle<MyUGUIButton> _button;
+    int _listenerId = 0;
+};
 
 class MyUGUISampleScene : public MyUGUIScene {
 public:
@@ -26,6 +57,9 @@ public:
     void OnUGUIBackKey() override;
 
     void _OnClickSample();
+
+private:
+    MyUGUISampleClick _clickSample;  // "ButtonSample"
 };
 
 class MyUGUISampleHUD : public MyUGUIHUD {
@@ -47,6 +81,9 @@ public:
     void OnUGUIPopupShow(MyUGUIPopup& popup);
 
     void _OnClickBack();
+
+private:
+    MyUGUISampleClick _clickBack;  // "Bar/ButtonBack"
 };
 
 class MyUGUISamplePopup : public MyUGUIPopup {
@@ -65,4 +102,11 @@ public:
     void OnUGUIBackKey() override;
 
     void _OnClickClose();
+
+private:
+    MyUGUISampleClick _clickClose;  // "Container/ButtonClose"
 };
+
+// Registers the samples: their components for templates, and the sample
+// screen, HUD and popup classes for the screen manager's configuration.
+void RegisterToolkitSamples();

@@ -190,11 +190,9 @@ std::vector<Finding> GalleryRun::KeyedFindings() const {
 
 namespace {
 
-constexpr int kThumbWidth = 240;
-constexpr int kThumbHeight = 300;
 constexpr int kCaptionHeight = 44;
 constexpr int kGap = 12;
-constexpr int kColumns = 6;
+constexpr int kSheetWidth = 1524;  // six portrait pictures side by side
 constexpr platform::Color32 kSheetColor{38, 40, 48, 255};
 
 // Box-filtered copy of `src` that fits inside w x h, keeping its aspect.
@@ -265,31 +263,43 @@ void DrawCaption(platform::PixelBuffer& dst, const std::string& text, int left, 
 }  // namespace
 
 platform::PixelBuffer ContactSheet(const std::vector<ShotResult>& results, const std::string& title) {
+    // Cells take the window's shape: six portrait or four landscape pictures a row.
+    int shotWidth = 540, shotHeight = 960;
+    for (const auto& r : results)
+        if (r.pixels.width > 0) {
+            shotWidth = r.pixels.width;
+            shotHeight = r.pixels.height;
+            break;
+        }
+    const bool isLandscape = shotWidth > shotHeight;
+    const int columnsWanted = isLandscape ? 4 : 6;
+    const int thumbWidth = (kSheetWidth - kGap) / columnsWanted - kGap;
+    const int thumbHeight = std::max(1, thumbWidth * shotHeight / std::max(1, shotWidth));
     const int count = static_cast<int>(results.size());
-    const int columns = std::max(1, std::min(kColumns, count));
+    const int columns = std::max(1, std::min(columnsWanted, count));
     const int rows = (count + columns - 1) / columns;
     const int titleHeight = 48;
     platform::PixelBuffer sheet;
-    sheet.width = kGap + columns * (kThumbWidth + kGap);
-    sheet.height = titleHeight + rows * (kThumbHeight + kCaptionHeight + kGap) + kGap;
+    sheet.width = kGap + columns * (thumbWidth + kGap);
+    sheet.height = titleHeight + rows * (thumbHeight + kCaptionHeight + kGap) + kGap;
     sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height, kSheetColor);
     DrawCaption(sheet, title, 0, 12, sheet.width, titleHeight, 22, platform::Color::White());
     for (int i = 0; i < count; ++i) {
         const ShotResult& r = results[static_cast<std::size_t>(i)];
-        const int left = kGap + (i % columns) * (kThumbWidth + kGap);
-        const int top = titleHeight + (i / columns) * (kThumbHeight + kCaptionHeight + kGap);
+        const int left = kGap + (i % columns) * (thumbWidth + kGap);
+        const int top = titleHeight + (i / columns) * (thumbHeight + kCaptionHeight + kGap);
         if (r.isReached && r.pixels.width > 0) {
-            platform::PixelBuffer thumb = Thumbnail(r.pixels, kThumbWidth, kThumbHeight);
-            Blit(sheet, thumb, left + (kThumbWidth - thumb.width) / 2, top + (kThumbHeight - thumb.height) / 2);
+            platform::PixelBuffer thumb = Thumbnail(r.pixels, thumbWidth, thumbHeight);
+            Blit(sheet, thumb, left + (thumbWidth - thumb.width) / 2, top + (thumbHeight - thumb.height) / 2);
         } else {
-            DrawCaption(sheet, "not reached: " + r.why, left, top + kThumbHeight / 2 - 20, kThumbWidth, 80, 13,
+            DrawCaption(sheet, "not reached: " + r.why, left, top + thumbHeight / 2 - 20, thumbWidth, 80, 13,
                         {1.0f, 0.5f, 0.5f, 1.0f});
         }
         std::string caption = r.shot;
         int layout = 0;
         for (const auto& f : r.findings) layout += f.check == "log-error" ? 0 : 1;
         if (layout > 0) caption += "  (" + std::to_string(layout) + " findings)";
-        DrawCaption(sheet, caption, left, top + kThumbHeight + 4, kThumbWidth, kCaptionHeight, 13,
+        DrawCaption(sheet, caption, left, top + thumbHeight + 4, thumbWidth, kCaptionHeight, 13,
                     layout > 0 ? platform::Color{1.0f, 0.75f, 0.45f, 1.0f} : platform::Color{0.85f, 0.88f, 0.92f, 1.0f});
     }
     return sheet;

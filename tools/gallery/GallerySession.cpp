@@ -7,11 +7,9 @@
 #include "content/MyLocalizationManager.h"
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
-#include "platform/Canvas.h"
 #include "platform/CanvasSystem.h"
 #include "platform/InputState.h"
 #include "platform/Log.h"
-#include "platform/RectTransform.h"
 #include "play/GameScene.h"
 #include "screens/FreeGiftPopup.h"
 #include "screens/GameBoot.h"
@@ -24,6 +22,7 @@
 #include "services/GameCenterManager.h"
 #include "services/LocalNotificationManager.h"
 #include "services/MyAdsManager.h"
+#include "tools/gallery/LayoutChecks.h"
 #include "ui/MyUGUIBooter.h"
 #include "ui/MyUGUIManager.h"
 
@@ -216,14 +215,9 @@ bool Session::StartGame(EGameMode mode) {
 }
 
 bool Session::Tap(const platform::GameObject* go) {
-    platform::RectTransform* rt = go ? platform::GetRectTransform(go) : nullptr;
-    platform::Canvas* canvas = go ? go->GetComponentInParent<platform::Canvas>(true) : nullptr;
-    if (rt == nullptr || canvas == nullptr) return false;
-    platform::Vector3 corners[4];
-    rt->GetWorldCorners(corners);
-    const platform::Vector2 a = canvas->RootCanvas()->WorldToScreen(corners[0]);
-    const platform::Vector2 b = canvas->RootCanvas()->WorldToScreen(corners[2]);
-    const platform::Vector2 centre{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+    const platform::Rect r = ScreenRectOf(go);
+    if (r.width <= 0 || r.height <= 0) return false;
+    const platform::Vector2 centre{r.x + r.width * 0.5f, platform::UISystem::Current().ScreenSize().y - r.center().y};
     platform::InputState& input = platform::UISystem::Current().Input();
     input.PointerDown(centre);
     Frames(1);

@@ -33,6 +33,7 @@ ShotTable& ShotTable::Instance() {
     static ShotTable* table = [] {
         auto* t = new ShotTable;
         AddGameShots(*t);
+        AddSampleShots(*t);
         return t;
     }();
     return *table;
@@ -182,6 +183,16 @@ bool SettingsWithDropdown(Session& s, std::string_view which, std::string& why) 
     return true;
 }
 
+// Something shown over the main menu, caught `seconds` later.
+std::function<bool(Session&, std::string&)> OverMenu(std::function<void(Session&)> show, float seconds) {
+    return [show = std::move(show), seconds](Session& s, std::string& why) {
+        if (!AtMenu(s, why)) return false;
+        show(s);
+        s.Seconds(seconds);
+        return true;
+    };
+}
+
 bool Item(Session& s, EGameItemType type, std::string& why) {
     GameScene* game = s.Game();
     GameItemButton* button = game ? game->ItemButton(type) : nullptr;
@@ -274,7 +285,7 @@ void AddGameShots(ShotTable& table) {
         },
         -1.0f, false, {"CanvasOnTop/FlyingMessage"});
 
-    add("game-bomb-explosion", "Time Bomb: the bomb's countdown ran out, the explosion",
+    add("game-bomb-explosion", "Time Bomb: the bomb's countdown ran out, its fireball",
         [](Session& s, std::string& why) {
             if (!GameShot(s, EGameMode::TimeBomb, 0, why)) return false;
             GameScene* game = s.Game();
@@ -289,7 +300,7 @@ void AddGameShots(ShotTable& table) {
                 why = "the bomb did not explode";
                 return false;
             }
-            s.Seconds(0.3f);
+            s.Seconds(2.6f);  // the fuse glows, then the fireball
             return true;
         },
         -1.0f, false, {"Canvas/GameScene/Board/BombExplosion"});
@@ -438,13 +449,14 @@ void AddGameShots(ShotTable& table) {
             ProfileManager::Instance().SetChallengeLevel(12);
             if (!InGame(s, EGameMode::Endless, why) || !QuitToMenu(s, why)) return false;
             if (!Popup(s, EPopupID::Dialog2ButtonsPopup, why)) return false;
-            MyUGUIPopup* dialog = s.Manager().CurrentPopup();
+            // A generic dialog is made for each show and goes when it closes.
+            std::weak_ptr<MyUGUIBase> dialog = s.Manager().CurrentPopup()->weak_from_this();
             s.Settle(0.5f);
-            if (!s.Tap(MyUtilities::FindObject(dialog->GameObject(), "Container/ButtonLeft"))) {
+            if (!s.Tap(MyUtilities::FindObject(dialog.lock()->GameObject(), "Container/ButtonLeft"))) {
                 why = "the dialog has no left button";
                 return false;
             }
-            if (!s.Until([dialog] { return !dialog->IsActive(); }, 5.0f)) {
+            if (!s.Until([dialog] { return dialog.expired() || !dialog.lock()->IsActive(); }, 5.0f)) {
                 why = "a tap on Later did not close the dialog";
                 return false;
             }
@@ -544,46 +556,28 @@ void AddGameShots(ShotTable& table) {
             -1.0f, false, {"CanvasOnTop/Popups/PlaceholderAdPopup"});
     }
     add("message-toast", "Toast message",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            s.Manager().ShowToastMessage(Text("MAIN_MENU_SCENE_TOAST_GIFT_NOT_TIME_YET"));
-            s.Seconds(0.6f);
-            return true;
-        },
+        OverMenu([](Session& s) { s.Manager().ShowToastMessage(Text("MAIN_MENU_SCENE_TOAST_GIFT_NOT_TIME_YET")); }, 0.6f),
         -1.0f, false, {"CanvasOnTop/ToastMessage"});
     add("message-flying", "Flying message: the free gift is not due yet",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            PointerEventData click;
-            s.Menu()->_OnClickFreeGift(click);
-            s.Seconds(0.5f);
-            return true;
-        },
+        OverMenu(
+            [](Session& s) {
+                PointerEventData click;
+                s.Menu()->_OnClickFreeGift(click);
+            },
+            0.5f),
         -1.0f, false, {"CanvasOnTop/FlyingMessage"});
     add("message-running", "Running message across the top",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            s.Manager().ShowRunningMessage(Text("RATE_FOR_US_POPUP_BODY"));
-            s.Seconds(2.0f);
-            return true;
-        },
+        OverMenu([](Session& s) { s.Manager().ShowRunningMessage(Text("RATE_FOR_US_POPUP_BODY")); }, 2.0f),
         -1.0f, false, {"CanvasOnTop/RunningMessage"});
-    add("loading", "Loading indicator",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            s.Manager().ShowLoadingIndicator();
-            s.Seconds(0.5f);
-            return true;
-        },
+    add("loading", "Loading indicator", OverMenu([](Session& s) { s.Manager().ShowLoadingIndicator(); }, 0.5f),
         -1.0f, false, {"CanvasOnTop/LoadingIndicator"});
     add("loading-tips", "Loading indicator with a tip and a description",
-        [](Session& s, std::string& why) {
-            if (!AtMenu(s, why)) return false;
-            s.Manager().ShowLoadingIndicatorWithTips(Text("NO_VIDEO_AVAILABLE_POPUP_TITLE"),
-                                                     Text("NO_VIDEO_AVAILABLE_POPUP_BODY"), true);
-            s.Seconds(0.5f);
-            return true;
-        },
+        OverMenu(
+            [](Session& s) {
+                s.Manager().ShowLoadingIndicatorWithTips(Text("NO_VIDEO_AVAILABLE_POPUP_TITLE"),
+                                                         Text("NO_VIDEO_AVAILABLE_POPUP_BODY"), true);
+            },
+            0.5f),
         -1.0f, false, {"CanvasOnTop/LoadingIndicator"});
 }
 

@@ -55,6 +55,8 @@ private:
 
 // The game's scenes and popups and the framework's dialogs and messages.
 void AddGameShots(ShotTable& table);
+// The framework's sample screens and toolkit demos (tools/gallery/SampleShots.cpp).
+void AddSampleShots(ShotTable& table);
 
 // A window size, or a start size that changes to another mid-game.
 struct WindowSize {

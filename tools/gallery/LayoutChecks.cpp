@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -678,6 +677,11 @@ private:
 };
 
 }  // namespace
+
+Rect ScreenRectOf(const GameObject* go) {
+    if (go == nullptr || platform::GetRectTransform(go) == nullptr || RootCanvasOf(go) == nullptr) return {};
+    return ScreenRect(go, platform::UISystem::Current().ScreenSize().y);
+}
 
 std::vector<Finding> CheckLayout(platform::UISystem& ui, const std::vector<GameObject*>& layerRoots,
                                  const CheckSettings& settings) {

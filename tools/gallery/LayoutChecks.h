@@ -80,6 +80,10 @@ std::string PathOf(const platform::GameObject* go);
 // Sorts by key and folds findings with the same key into one (details joined).
 void SortAndMerge(std::vector<Finding>& findings);
 
+// The object's rectangle in window pixels (origin top left, y down): the
+// bounding box of its RectTransform on its root canvas; empty without one.
+platform::Rect ScreenRectOf(const platform::GameObject* go);
+
 // "(x, y) w x h" in whole pixels, origin top left.
 std::string Describe(const platform::Rect& r);
 

@@ -283,7 +283,11 @@ void MyUGUIButton::SetGrayMode(bool isGrayImage, bool isGrayText) {
 
 // ---------------------------------------------------------------- pointer
 
-std::string MyUGUIButton::_Key(const std::string& prefix) const { return prefix + std::to_string(mId); }
+// The button's own identity comes first: buttons pressed in the same
+// millisecond, or never pressed with an animation (id 0), keep their routines apart.
+std::string MyUGUIButton::_Key(const std::string& prefix) const {
+    return prefix + std::to_string(InstanceId()) + "_" + std::to_string(mId);
+}
 
 void MyUGUIButton::OnPointerDown(platform::PointerEventData& eventData) {
     mPointerEventDataPress = eventData;

@@ -148,7 +148,10 @@ void MyUGUILine::OnPopulateMesh(platform::MeshBuilder& mesh) {
             }
             const float s = (u.x * v.y - u.y * v.x) >= 0 ? 1.0f : -1.0f;
             const float k = static_cast<float>(_thickness / (2.0 * std::tan(phi / 2.0)));
-            d = u * (s * k);
+            // A repeated point (no direction) or a line turning straight back
+            // (no angle) has no miter: the corner is left unshifted rather than
+            // sent to infinity.
+            if ((u.x != 0 || u.y != 0) && std::isfinite(k)) d = u * (s * k);
         }
         switch (_joinType) {
             case EJoinType::None: {

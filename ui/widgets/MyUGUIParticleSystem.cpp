@@ -39,6 +39,7 @@ void MyUGUIParticleSystem::OnEnable() {
 
 void MyUGUIParticleSystem::OnDisable() {
     mIsPlaying = false;
+    _isWaitingDelay = false;  // the waiting emission stops with the object
     for (auto& particle : mParticles)
         if (platform::Image* image = particle.Get()) image->GetGameObject()->SetActive(false);
 }
@@ -65,12 +66,18 @@ void MyUGUIParticleSystem::_Initialize() {
 }
 
 void MyUGUIParticleSystem::Play() {
-    if (mIsPlaying) return;
+    // An emission still waiting for its delay counts as playing: awake and
+    // enable both asking to play start one emission, not two.
+    if (mIsPlaying || _isWaitingDelay) return;
     StartRoutine(_DoPlayParticles(mDelayTime));
 }
 
 platform::Routine MyUGUIParticleSystem::_DoPlayParticles(float delayTime) {
-    if (delayTime > 0) co_await platform::WaitForSeconds(delayTime);
+    if (delayTime > 0) {
+        _isWaitingDelay = true;
+        co_await platform::WaitForSeconds(delayTime);
+        _isWaitingDelay = false;
+    }
     const int n = static_cast<int>(mParticles.size());
     if (n == 0 || mNumParticlePerSecond <= 0) co_return;
     mIsPlaying = true;
@@ -124,12 +131,17 @@ platform::Routine MyUGUIParticleSystem::_DoPlayParticle(platform::Handle<platfor
             image->GetGameObject()->SetActive(false);
             co_return;
         }
-        age += platform::Engine::Current().DeltaTime();
+        const float dt = platform::Engine::Current().DeltaTime();
+        age += dt;
         const float f = mLifetime > 0 ? age / mLifetime : 1.0f;
         const float speed = mSpeedOverLifetime.Evaluate(f) * mSpeed;
+        // The move is tuned per frame of 60 per second and scaled by the frame
+        // time, so the flight looks the same at any frame rate.
+        const float frames = dt * REFERENCE_FRAME_RATE;
         const platform::Vector3 p = t->LocalPosition();
-        t->SetLocalPosition({p.x + direction.x * speed + mGravity.x * age, p.y + direction.y * speed + mGravity.y * age,
-                             p.z + direction.z * speed + mGravity.z * age});
+        t->SetLocalPosition({p.x + (direction.x * speed + mGravity.x * age) * frames,
+                             p.y + (direction.y * speed + mGravity.y * age) * frames,
+                             p.z + (direction.z * speed + mGravity.z * age) * frames});
         t->SetLocalRotationZ(turning * age);
         const float s = mSizeOverLifetime.Evaluate(f) * mSize;
         t->SetLocalScale({s, s, s});

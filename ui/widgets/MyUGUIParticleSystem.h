@@ -31,7 +31,10 @@ public:
     platform::Vector3 mDirection{0, 1, 0};
     float mSize = 1;
     platform::AnimationCurve mSizeOverLifetime = platform::AnimationCurve::Constant(0, 1, 1);
+    // Distance per frame of REFERENCE_FRAME_RATE frames a second (scaled by
+    // the frame time at other rates); the gravity term likewise.
     float mSpeed = 5;
+    static constexpr float REFERENCE_FRAME_RATE = 60.0f;
     platform::AnimationCurve mSpeedOverLifetime = platform::AnimationCurve::Constant(0, 1, 1);
     platform::Vector2 mRotationRange{0, 0};
 
@@ -58,6 +61,7 @@ private:
     bool mParticlesBuilt = false;
     int mParticleIndex = 0;
     bool mIsPlaying = false;
+    bool _isWaitingDelay = false;
     float mPlaytime = 0;
     platform::Random* _random = nullptr;
 };

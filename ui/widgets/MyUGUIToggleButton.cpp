@@ -83,6 +83,14 @@ void MyUGUIToggleButton::OnEnable() {
 void MyUGUIToggleButton::OnDisable() {
     if (platform::Button* button = mButton.Get()) button->OnClick().RemoveAllListeners();
     mClickListener = 0;
+    // A slide cut off here (its routine stops with the object) would leave the
+    // switch locked: the state stays as it was and the knob goes back to its marker.
+    if (mIsToggling) {
+        mIsToggling = false;
+        platform::Transform* marker = mIsToggle ? mTurnOnPosition.Get() : mTurnOffPosition.Get();
+        if (platform::Image* knob = mToggle.Get(); knob && marker)
+            knob->GetTransform()->SetLocalPosition(marker->LocalPosition());
+    }
 }
 
 void MyUGUIToggleButton::_OnClick() {

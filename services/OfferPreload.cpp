@@ -1,9 +1,9 @@
-#include "screens/ScreenAds.h"
+#include "services/OfferPreload.h"
 
 #include "services/AnalyticsManager.h"
 #include "services/MyAdsManager.h"
 
-namespace ScreenAds {
+namespace OfferPreload {
 
 bool IsRewardedReadyOrLoading() {
     MyAdsManager* ads = MyAdsManager::Instance();
@@ -25,9 +25,16 @@ void PreloadInterstitial() {
         [] { AnalyticsManager::LogAdsInterstitialHighLoadFailed(1); });
 }
 
+void PreloadRewardedByTheStoredUnit() {
+    if (IsRewardedReadyOrLoading()) return;
+    MyAdsManager::Instance()->LoadRewardedAd(
+        nullptr, [] { AnalyticsManager::LogAdsVideoLoadSucceed(1); },
+        [] { AnalyticsManager::LogAdsVideoLoadFailed(1); });
+}
+
 }  // namespace
 
-void PreloadOffer() {
+void Preload() {
     if (IsRewardedReadyOrLoading()) {
         PreloadInterstitial();
         return;
@@ -40,11 +47,8 @@ void PreloadOffer() {
         },
         [] {
             AnalyticsManager::LogAdsVideoHighLoadFailed(1);
-            if (IsRewardedReadyOrLoading()) return;
-            MyAdsManager::Instance()->LoadRewardedAd(
-                nullptr, [] { AnalyticsManager::LogAdsVideoLoadSucceed(1); },
-                [] { AnalyticsManager::LogAdsVideoLoadFailed(1); });
+            PreloadRewardedByTheStoredUnit();
         });
 }
 
-}  // namespace ScreenAds
+}  // namespace OfferPreload
