@@ -35,16 +35,6 @@ void PlaySfx(const std::string& path) {
     if (MySoundManager* sound = MySoundManager::Instance()) sound->PlaySFX(path, 0, 1);
 }
 
-bool IsVideoBusy() {
-    MyAdsManager* ads = MyAdsManager::Instance();
-    return ads == nullptr || ads->IsRewardedAdLoaded() || ads->IsRewardedAdLoading();
-}
-
-bool IsInterstitialBusy() {
-    MyAdsManager* ads = MyAdsManager::Instance();
-    return ads == nullptr || ads->IsInterstitialAdLoaded() || ads->IsInterstitialAdLoading();
-}
-
 void LoadInterstitialHigh() {
     MyAdsManager::Instance()->LoadInterstitialAd(
         AnalyticsManager::GetRemoteConfigInterstitialHigh(),
@@ -225,7 +215,7 @@ void LuckywheelPopup::OnUGUIExit() {
         if (buttons[i] != nullptr && _listenerIds[i] != 0) buttons[i]->OnEventPointerClick().RemoveListener(_listenerIds[i]);
         _listenerIds[i] = 0;
     }
-    if (!IsVideoBusy()) {
+    if (!OfferPreload::IsRewardedReadyOrLoading()) {
         MyAdsManager::Instance()->LoadRewardedAd(
             AnalyticsManager::GetRemoteConfigRewardedVideoHigh(),
             [] {
@@ -233,7 +223,7 @@ void LuckywheelPopup::OnUGUIExit() {
                 LoadInterstitialHigh();
             },
             [] { AnalyticsManager::LogAdsVideoHighLoadFailed(1); });
-    } else if (!IsInterstitialBusy()) {
+    } else if (!OfferPreload::IsInterstitialReadyOrLoading()) {
         LoadInterstitialHigh();
     }
     GameCenterManager::Synchronize();

@@ -54,11 +54,16 @@ protected:
     platform::LocalNotificationService notifications;
     platform::Random random{20261227};
 
-    void SetUp() override {
+    void SetUp() override { Boot(); }
+    void TearDown() override { Shutdown(); }
+
+    // Starts the game: a new engine, the services in their local form, the
+    // singletons and the booter (again after Shutdown for a later start).
+    void Boot() {
         GameBoot::RegisterTypes();
         MyUGUIManager::SceneClasses().Ensure<StandInGameScene>("GameScene");
         ResettableBooter::Reset();
-        engine = std::make_unique<platform::Engine>(ScreensEngineOptions());
+        engine = std::make_unique<platform::Engine>(MakeEngineOptions());
         engine->Headless()->SetScreenSize(1080, 1920);
         engine->Headless()->SetWallClock(kNow);
         AnalyticsManager::Reset();
@@ -76,10 +81,14 @@ protected:
         GameBoot::Start(*engine);
     }
 
+    // The engine's options (resources, preferences in memory by default).
+    virtual platform::EngineOptions MakeEngineOptions() { return ScreensEngineOptions(); }
     // Runs before the booter: values the test wants in place at start.
     virtual void PrepareProfile() {}
 
-    void TearDown() override {
+    // The game goes: the engine and every service and singleton set by Boot.
+    void Shutdown() {
+        if (!engine) return;
         engine->Workers().JoinAll();
         engine.reset();
         GameCenterManager::Reset();
