@@ -2,8 +2,8 @@
 // the same draw list, with each effect's pass at two moments, drawn by the
 // window backend and by the headless software renderer, must show the same
 // picture within a pixel's placement; and the window's own frames carry the
-// pass. Runs only under xvfb-run (see CMakeLists.txt) and skips when no X
-// display can be opened.
+// pass. Runs under xvfb-run (see CMakeLists.txt); skips without QM_SDL_TEST
+// or a display, and fails when the display is there but no window opens.
 #include "tests/toolkit/CameraPassScene.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,12 @@ std::unique_ptr<SdlBackend> OpenWindow() {
     o.softwareRenderer = true;
     o.audio = false;
     auto backend = std::make_unique<SdlBackend>(o);
-    if (!backend->Ok()) return nullptr;
+    // Under xvfb-run a display is there: a window that does not open is a
+    // fault of the backend, not a machine without X.
+    if (!backend->Ok()) {
+        ADD_FAILURE() << "the SDL window did not open on display " << display;
+        return nullptr;
+    }
     return backend;
 }
 
