@@ -25,6 +25,10 @@ function(qm_sanitize target)
     # sections"); the sanitizer build keeps that check.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link -fno-sanitize=function)
   endif()
+  if(QM_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=thread)
+  endif()
 endfunction()
 
 # The checkout's folders reach the code as build constants (QM_RESOURCE_ROOT,
