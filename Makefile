@@ -2,6 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 # Line tables only: backtraces and sanitizer reports keep their file and line,
 # and a build stays small enough for a small disk (full debug information
 # makes each test binary several times larger).
@@ -9,7 +10,7 @@ DEBUG_INFO ?= -g1
 FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" \
 	-DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_INFO)"
 
-.PHONY: deps configure build run samples test test-sanitize bench gallery clean
+.PHONY: deps configure build run samples test test-sanitize test-tsan bench gallery clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,8 +43,15 @@ test-sanitize: deps
 gallery: build
 	@./$(BUILD)/tools/gallery/qm_gallery --out $(BUILD)/gallery --jobs $(JOBS) $(GALLERY_ARGS)
 
+# ThreadSanitizer over the services tests (advertising SDK threads, the
+# analytics readiness worker, the notifications' bus thread); builds only them.
+test-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(FLAGS) -DQM_TSAN=ON -DQM_BENCH=OFF >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target services_tests
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QM_HEADLESS=1 ./tests/services/services_tests --gtest_brief=1
+
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

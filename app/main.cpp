@@ -95,10 +95,12 @@ int RunWindow() {
     options.backend = std::move(backend);
     platform::Engine engine(std::move(options));
     engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
+    GameBoot::InstallDesktopServices(engine);
     GameBoot::InstallSingletons(engine);
     Boot(engine);
     while (!engine.GetBackend().QuitRequested()) engine.Step();
     GameBoot::Stop(engine);
+    GameBoot::UninstallDesktopServices();
     return 0;
 }
 
@@ -106,12 +108,14 @@ int RunHeadless() {
     platform::Engine engine(GameOptions());
     engine.Headless()->SetScreenSize(1080, 1920);
     engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
+    GameBoot::InstallDesktopServices(engine);
     GameBoot::InstallSingletons(engine);
     Boot(engine);
     constexpr int kFrames = 300;
     if (isSamples) TourSamples(engine);
     else engine.RunFrames(kFrames);
     GameBoot::Stop(engine);
+    GameBoot::UninstallDesktopServices();
     std::printf("Quillmere %s (%d): ran %lld headless frames, %.2f s of game time, screen %s\n",
                 platform::Application::VersionName().c_str(), platform::Application::VersionCode(),
                 static_cast<long long>(engine.FrameCount()), engine.GameTime(), GameBoot::CurrentSceneName().c_str());

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -193,12 +194,27 @@ public:
     void Flush() { _Flush(); }
     void SetThemeIndex(EThemeType type, int index);
 
-    // Reconciles the profile with its cloud copy; always false.
+    // Reconciles the profile with its cloud copy; always false. A cloud mode
+    // level outside 1..MAX_LEVEL is damaged: it is logged and the local level
+    // of that mode stands in for it, so it neither wins nor is adopted.
+    // Adopting the cloud copy posts the level achievements and leaderboards
+    // again (they only unlock what the levels prove) but not the counter
+    // achievements, which would count the adopted games, gifts and chests as
+    // earned now.
     bool SyncCloudProfile();
+    // Keeps cloud writes back until the next SyncCloudProfile: a run must not
+    // write its copy over the cloud's before it has compared the two. The
+    // writes kept back reach the cloud when the local profile stays, and are
+    // dropped when the cloud copy (or a first full write) replaces them.
+    void HoldCloudWrites();
+    bool IsHoldingCloudWrites() const { return _isCloudHeld; }
+
+    static constexpr int MAX_LEVEL = 1'000'000;
 
 private:
     void _WriteProfileToCloud();
-    void _ReadProfileFromCloud();
+    // Whether the cloud copy replaced the local profile.
+    bool _ReadProfileFromCloud();
 
     platform::PreferenceStore& _Store() const;
     int _GetScrambled(const char* key, int defaultValue) const;
@@ -214,4 +230,7 @@ private:
 
     ProfileManagerContext _context;
     std::unique_ptr<platform::MemoryPreferenceStore> _fallbackPreferences;
+    bool _isCloudHeld = false;
+    std::map<std::string, std::int64_t> _heldCloud;
+    bool _isAdoptingCloud = false;
 };

@@ -160,6 +160,7 @@ private:
     void _StepClock(float dt);
 
     // ---- end of a level (GameSceneEnd.cpp) ----
+    void _EndLevel(bool isVictory);
     void _StopEffectsAtEnd();
     platform::Routine _DoShowResult(bool isVictory);
     platform::Routine _DoBombExplosion();

@@ -15,6 +15,21 @@
 #include "play/GameTimeBarView.h"
 #include "services/AnalyticsManager.h"
 
+namespace {
+
+// An item suggestion drawn from its lifetime budget: it shows when the budget
+// allows and the player can pay for the item, and then lowers the budget.
+void SuggestItem(GameItemButton* button, int (ProfileManager::*budget)() const, void (ProfileManager::*setBudget)(int),
+                 void (*log)()) {
+    ProfileManager& profile = ProfileManager::Instance();
+    if (button == nullptr || (profile.*budget)() < 1 || profile.Star() < button->UseStar()) return;
+    log();
+    (profile.*setBudget)((profile.*budget)() - 1);
+    button->PlaySuggestEffect();
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- pause
 
 void GameScene::_FreezeLevel() {
@@ -189,12 +204,8 @@ void GameScene::_StepClock(float dt) {
     GameTimeBarView* bar = _timeBarView.Get();
     if (bar && bar->GetGameObject()->ActiveSelf()) {
         if (!_isExtraTimeSuggested && bar->RemainingSecond() <= bar->RushSecond2()) {
-            GameItemButton* b = _buttonExtraTime.Get();
-            if (b && profile.SuggestItemExtraTime() >= 1 && profile.Star() >= b->UseStar()) {
-                AnalyticsManager::LogSuggestExtraTime();
-                profile.SetSuggestItemExtraTime(profile.SuggestItemExtraTime() - 1);
-                b->PlaySuggestEffect();
-            }
+            SuggestItem(_buttonExtraTime.Get(), &ProfileManager::SuggestItemExtraTime,
+                        &ProfileManager::SetSuggestItemExtraTime, &AnalyticsManager::LogSuggestExtraTime);
             _isExtraTimeSuggested = true;
         }
         if (!_isExtraTimePopupSuggested && bar->RemainingSecond() <= bar->RushSecond()) {
@@ -209,12 +220,8 @@ void GameScene::_StepClock(float dt) {
     if (!_isDestroyBombSuggested) {
         GamePieceView* bomb = board->BombPieceView();
         if (bomb && bomb->BombRemainingSecond() <= GamePieceView::BOMB_RUSH_TIME) {
-            GameItemButton* b = _buttonDestroyBomb.Get();
-            if (b && profile.SuggestItemDestroyBomb() >= 1 && profile.Star() >= b->UseStar()) {
-                AnalyticsManager::LogSuggestDestroyBomb();
-                profile.SetSuggestItemDestroyBomb(profile.SuggestItemDestroyBomb() - 1);
-                b->PlaySuggestEffect();
-            }
+            SuggestItem(_buttonDestroyBomb.Get(), &ProfileManager::SuggestItemDestroyBomb,
+                        &ProfileManager::SetSuggestItemDestroyBomb, &AnalyticsManager::LogSuggestDestroyBomb);
             _isDestroyBombSuggested = true;
         }
     }

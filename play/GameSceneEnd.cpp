@@ -28,53 +28,60 @@ void GameScene::_StopEffectsAtEnd() {
     }
 }
 
-void GameScene::_OnVictory() {
-    if (!_isStarted) return;
-    _isStarted = false;
-    const EGameMode mode = _Mode();
-    ProfileManager& profile = ProfileManager::Instance();
+namespace {
+
+// What a level's end reports by mode: the analytics events of a win and of a
+// loss, and the defeat streak that follows the result (Challenge and Limited
+// Time only): cleared by a win, raised by a loss.
+struct ModeEnd {
+    void (*logWin)(int level);
+    void (*logLose)(int level);
+    int (ProfileManager::*streak)() const;
+    void (ProfileManager::*setStreak)(int);
+};
+
+ModeEnd EndOf(EGameMode mode) {
     switch (mode) {
         case EGameMode::Challenge:
-            AnalyticsManager::LogChallengeWin(profile.ChallengeLevel());
-            profile.SetCountChallengeDefeatStreak(0);
-            break;
-        case EGameMode::Endless: AnalyticsManager::LogEndlessWin(profile.EndlessLevel()); break;
+            return {&AnalyticsManager::LogChallengeWin, &AnalyticsManager::LogChallengeLose,
+                    &ProfileManager::CountChallengeDefeatStreak, &ProfileManager::SetCountChallengeDefeatStreak};
         case EGameMode::LimitedTime:
-            AnalyticsManager::LogLimitedTimeWin(profile.LimitedTimeLevel());
-            profile.SetCountLimitedTimeDefeatStreak(0);
-            break;
-        case EGameMode::TimeBomb: AnalyticsManager::LogTimeBombWin(profile.TimeBombLevel()); break;
+            return {&AnalyticsManager::LogLimitedTimeWin, &AnalyticsManager::LogLimitedTimeLose,
+                    &ProfileManager::CountLimitedTimeDefeatStreak, &ProfileManager::SetCountLimitedTimeDefeatStreak};
+        case EGameMode::Endless:
+            return {&AnalyticsManager::LogEndlessWin, &AnalyticsManager::LogEndlessLose, nullptr, nullptr};
+        case EGameMode::TimeBomb: break;
     }
-    _StopEffectsAtEnd();
-    profile.SetLevel(mode, profile.GetLevel(mode) + 1);
-    profile.SaveGame(mode, std::nullopt);
-    profile.SetShowNormalRulePopup(0);
-    if (GameBoardView* board = _boardView.Get(); board && board->IsHasLock())
-        profile.SetShowLockRulePopup(profile.ShowLockRulePopup() - 1);
-    MyCoroutiner::Start(_DoShowResult(true), _boardLife);
+    return {&AnalyticsManager::LogTimeBombWin, &AnalyticsManager::LogTimeBombLose, nullptr, nullptr};
 }
 
-void GameScene::_OnDefeat() {
+}  // namespace
+
+void GameScene::_OnVictory() { _EndLevel(true); }
+
+void GameScene::_OnDefeat() { _EndLevel(false); }
+
+// A level ends once (_isStarted is lowered first): the result is reported, the
+// saved game cleared, a win raises the mode's level, and the result popup
+// follows.
+void GameScene::_EndLevel(bool isVictory) {
     if (!_isStarted) return;
     _isStarted = false;
     const EGameMode mode = _Mode();
     ProfileManager& profile = ProfileManager::Instance();
-    switch (mode) {
-        case EGameMode::Challenge:
-            AnalyticsManager::LogChallengeLose(profile.ChallengeLevel());
-            profile.SetCountChallengeDefeatStreak(profile.CountChallengeDefeatStreak() + 1);
-            break;
-        case EGameMode::Endless: AnalyticsManager::LogEndlessLose(profile.EndlessLevel()); break;
-        case EGameMode::LimitedTime:
-            AnalyticsManager::LogLimitedTimeLose(profile.LimitedTimeLevel());
-            profile.SetCountLimitedTimeDefeatStreak(profile.CountLimitedTimeDefeatStreak() + 1);
-            break;
-        case EGameMode::TimeBomb: AnalyticsManager::LogTimeBombLose(profile.TimeBombLevel()); break;
-    }
-    if (auto* sm = MySoundManager::Instance()) sm->Vibrate();
+    const ModeEnd end = EndOf(mode);
+    (isVictory ? end.logWin : end.logLose)(profile.GetLevel(mode));
+    if (end.setStreak != nullptr) (profile.*end.setStreak)(isVictory ? 0 : (profile.*end.streak)() + 1);
+    if (auto* sm = MySoundManager::Instance(); sm != nullptr && !isVictory) sm->Vibrate();
     _StopEffectsAtEnd();
+    if (isVictory) profile.SetLevel(mode, profile.GetLevel(mode) + 1);
     profile.SaveGame(mode, std::nullopt);
-    MyCoroutiner::Start(_DoShowResult(false), _boardLife);
+    if (isVictory) {
+        profile.SetShowNormalRulePopup(0);
+        if (GameBoardView* board = _boardView.Get(); board && board->IsHasLock())
+            profile.SetShowLockRulePopup(profile.ShowLockRulePopup() - 1);
+    }
+    MyCoroutiner::Start(_DoShowResult(isVictory), _boardLife);
 }
 
 // The result comes once the last stars of the level have landed, so that it

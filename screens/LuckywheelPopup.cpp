@@ -35,16 +35,6 @@ void PlaySfx(const std::string& path) {
     if (MySoundManager* sound = MySoundManager::Instance()) sound->PlaySFX(path, 0, 1);
 }
 
-bool IsVideoBusy() {
-    MyAdsManager* ads = MyAdsManager::Instance();
-    return ads == nullptr || ads->IsRewardedAdLoaded() || ads->IsRewardedAdLoading();
-}
-
-bool IsInterstitialBusy() {
-    MyAdsManager* ads = MyAdsManager::Instance();
-    return ads == nullptr || ads->IsInterstitialAdLoaded() || ads->IsInterstitialAdLoading();
-}
-
 void LoadInterstitialHigh() {
     MyAdsManager::Instance()->LoadInterstitialAd(
         AnalyticsManager::GetRemoteConfigInterstitialHigh(),
@@ -225,7 +215,7 @@ void LuckywheelPopup::OnUGUIExit() {
         if (buttons[i] != nullptr && _listenerIds[i] != 0) buttons[i]->OnEventPointerClick().RemoveListener(_listenerIds[i]);
         _listenerIds[i] = 0;
     }
-    if (!IsVideoBusy()) {
+    if (!OfferPreload::IsRewardedReadyOrLoading()) {
         MyAdsManager::Instance()->LoadRewardedAd(
             AnalyticsManager::GetRemoteConfigRewardedVideoHigh(),
             [] {
@@ -233,7 +223,7 @@ void LuckywheelPopup::OnUGUIExit() {
                 LoadInterstitialHigh();
             },
             [] { AnalyticsManager::LogAdsVideoHighLoadFailed(1); });
-    } else if (!IsInterstitialBusy()) {
+    } else if (!OfferPreload::IsInterstitialReadyOrLoading()) {
         LoadInterstitialHigh();
     }
     GameCenterManager::Synchronize();
@@ -273,6 +263,7 @@ void LuckywheelPopup::_OnClickSpin(platform::PointerEventData&) {
 
 void LuckywheelPopup::_OnWheelStopped(int rotate) {
     PlaySfx("Sounds/sfx_spin_end");
+    _isRewardCollected = false;
     ProfileManager& profile = ProfileManager::Instance();
     const Reward reward = RewardOfSegment(rotate % 8, profile.GetHighestLevel(), RandomSource());
     _rewardType = reward.type;
@@ -322,6 +313,8 @@ void LuckywheelPopup::_HideLater(float seconds) {
 }
 
 void LuckywheelPopup::_OnClickReceive(platform::PointerEventData&) {
+    if (_isRewardCollected) return;
+    _isRewardCollected = true;
     AnalyticsManager::LogClickFreeGiftReceive();
     SetActive(_buttonReceive ? _buttonReceive->GetGameObject() : nullptr, false);
     SetActive(_buttonReceiveMore ? _buttonReceiveMore->GetGameObject() : nullptr, false);
@@ -329,6 +322,8 @@ void LuckywheelPopup::_OnClickReceive(platform::PointerEventData&) {
 }
 
 void LuckywheelPopup::_CollectMore() {
+    if (_isRewardCollected) return;
+    _isRewardCollected = true;
     ProfileManager& profile = ProfileManager::Instance();
     profile.SetItem(_rewardType, profile.GetItem(_rewardType) + (_rewardQuantityMore - _rewardQuantity));
     SetActive(_buttonReceive ? _buttonReceive->GetGameObject() : nullptr, false);

@@ -19,6 +19,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/GameCenterManager.h"
 #include "services/MyAdsManager.h"
+#include "services/OfferPreload.h"
 #include "ui/MyUGUIManager.h"
 #include "ui/MyUGUIPopupDialogs.h"
 
@@ -35,16 +36,6 @@ platform::Handle<T> Find(platform::GameObject* root, const char* path) {
         return {};
     }
     return platform::Handle<T>(go->GetComponent<T>());
-}
-
-bool IsVideoBusy() {
-    MyAdsManager* ads = MyAdsManager::Instance();
-    return ads == nullptr || ads->IsRewardedAdLoaded() || ads->IsRewardedAdLoading();
-}
-
-bool IsInterstitialBusy() {
-    MyAdsManager* ads = MyAdsManager::Instance();
-    return ads == nullptr || ads->IsInterstitialAdLoaded() || ads->IsInterstitialAdLoading();
 }
 
 // An action that runs at most once.
@@ -351,7 +342,7 @@ void MainMenuScene::_UpdateFreeGift() {
 // ---- advertisement preloads ----
 
 void MainMenuScene::_PreloadVideo(std::function<void()> next) {
-    if (IsVideoBusy()) {
+    if (OfferPreload::IsRewardedReadyOrLoading()) {
         if (next) next();
         return;
     }
@@ -369,7 +360,7 @@ void MainMenuScene::_PreloadVideo(std::function<void()> next) {
 }
 
 void MainMenuScene::_PreloadInterstitial(std::function<void()> next) {
-    if (IsInterstitialBusy()) {
+    if (OfferPreload::IsInterstitialReadyOrLoading()) {
         if (next) next();
         return;
     }
@@ -448,7 +439,7 @@ void MainMenuScene::_OnClickFreeGift(platform::PointerEventData&) {
         return;
     }
     if (MyLocalTime::CurrentUnixTime() < ProfileManager::Instance().FreeGiftTimestamp()) {
-        if (!IsVideoBusy())
+        if (!OfferPreload::IsRewardedReadyOrLoading())
             _PreloadVideo(nullptr);
         else
             _PreloadInterstitial(nullptr);
@@ -511,7 +502,7 @@ void MainMenuScene::_OnClickSetting(platform::PointerEventData&) {
         }
         return;
     }
-    if (!IsVideoBusy()) _PreloadVideo(nullptr);
+    if (!OfferPreload::IsRewardedReadyOrLoading()) _PreloadVideo(nullptr);
     if (manager == nullptr) return;
     if (auto* popup = dynamic_cast<SettingPopup*>(manager->ShowPopup(EPopupID::SettingPopup))) {
         std::weak_ptr<MyUGUIBase> weak = weak_from_this();

@@ -318,97 +318,74 @@ bool ResultPopup::OnUGUIVisible() {
     _isOpenSmallChest = false;
     _isOpenLargeChest = false;
     _audioSourceStar = PlaySfx("Sounds/sfx_point_increase", 0.5f);
-    _StartSmallStage(smallStar, largeStar);
+    _StartStage(true, smallStar, largeStar);
     return true;
 }
 
-void ResultPopup::_StartSmallStage(int smallStar, int largeStar) {
+// One stage of the tally: the chest's share counted one by one from the
+// counter into the chest after a pause of 0.5 s; the small stage is followed
+// by the large one, whose end cheers a victory.
+void ResultPopup::_StartStage(bool isSmall, int smallStar, int largeStar) {
+    const int stars = isSmall ? smallStar : largeStar;
+    const int counted = isSmall ? 0 : smallStar;  // by the stage before
     auto count = std::make_shared<int>(0);
-    const float duration = std::min(static_cast<float>(smallStar) / 50.0f, 2.25f);
-    auto tween = platform::Tweens::To([count] { return *count; }, [count](int c) { *count = c; }, smallStar, duration);
+    const float duration = std::min(static_cast<float>(stars) / 50.0f, 2.25f);
+    auto tween = platform::Tweens::To([count] { return *count; }, [count](int c) { *count = c; }, stars, duration);
     tween->SetDelay(0.5f);
-    tween->OnUpdate(Life().Bind([this, count] {
-        const int c = *count;
-        const int left = _star - c;
-        if (auto* t = _textStar.Get()) t->SetText(std::to_string(left));
-        if (auto* s = _sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(_star));
-        platform::Slider* slider = _sliderRewardSmall.Get();
-        if (slider != nullptr && slider->Value() >= 1.0f) return;
-        const int p = std::min(_rewardSmall + c, _rewardSmallTarget);
-        ShowProgress(_textRewardSmall.Get(), slider, p, _rewardSmallTarget);
-        if (p >= _rewardSmallTarget && !_isOpenSmallChest) {
-            _isOpenSmallChest = true;
-            _OpenChestSmall();
-        }
-        ProfileManager::Instance().SetRewardSmallProgress(p);
+    tween->OnUpdate(Life().Bind([this, count, isSmall, counted] {
+        _ShowLeft(_star - counted - *count);
+        platform::Slider* slider = isSmall ? _sliderRewardSmall.Get() : _sliderRewardLarge.Get();
+        if (slider != nullptr && slider->Value() >= 1.0f) return;  // full before this tally
+        const int progress = isSmall ? _rewardSmall : _rewardLarge;
+        const int target = isSmall ? _rewardSmallTarget : _rewardLargeTarget;
+        _FillChest(isSmall, std::min(progress + *count, target));
     }));
-    tween->OnComplete(Life().Bind([this, smallStar, largeStar] {
-        _rewardSmall = std::min(_rewardSmall + smallStar, _rewardSmallTarget);
-        ShowProgress(_textRewardSmall.Get(), _sliderRewardSmall.Get(), _rewardSmall,
-                     _rewardSmallTarget);
-        if (_rewardSmall >= _rewardSmallTarget && !_isOpenSmallChest) {
-            _isOpenSmallChest = true;
-            _OpenChestSmall();
+    tween->OnComplete(Life().Bind([this, isSmall, smallStar, largeStar] {
+        if (!isSmall) {
+            if (_gameObjectFlare && _gameObjectFlare->ActiveSelf()) {
+                PlaySfx("Sounds/sfx_clapping");
+                PlaySfx("Sounds/sfx_yayyy");
+                SetActive(_gameObjectPaper, true);
+            }
+            if (_audioSourceStar.IsPlaying()) _audioSourceStar.Stop();
+            _audioSourceStar = {};
+            _ShowLeft(_star - smallStar - largeStar);
         }
-        ProfileManager::Instance().SetRewardSmallProgress(_rewardSmall);
-        _StartLargeStage(smallStar, largeStar);
+        int& progress = isSmall ? _rewardSmall : _rewardLarge;
+        progress = std::min(progress + (isSmall ? smallStar : largeStar), isSmall ? _rewardSmallTarget : _rewardLargeTarget);
+        _FillChest(isSmall, progress);
+        if (isSmall) _StartStage(false, smallStar, largeStar);
     }));
     _tweenerStar = tween;
 }
 
-void ResultPopup::_StartLargeStage(int smallStar, int largeStar) {
-    auto count = std::make_shared<int>(0);
-    const float duration = std::min(static_cast<float>(largeStar) / 50.0f, 2.25f);
-    auto tween = platform::Tweens::To([count] { return *count; }, [count](int c) { *count = c; }, largeStar, duration);
-    tween->SetDelay(0.5f);
-    tween->OnUpdate(Life().Bind([this, count, smallStar] {
-        const int c = *count;
-        const int left = _star - smallStar - c;
-        if (auto* t = _textStar.Get()) t->SetText(std::to_string(left));
-        if (auto* s = _sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(_star));
-        platform::Slider* slider = _sliderRewardLarge.Get();
-        if (slider != nullptr && slider->Value() >= 1.0f) return;
-        const int p = std::min(_rewardLarge + c, _rewardLargeTarget);
-        ShowProgress(_textRewardLarge.Get(), slider, p, _rewardLargeTarget);
-        if (p >= _rewardLargeTarget && !_isOpenLargeChest) {
-            _isOpenLargeChest = true;
-            _OpenChestLarge();
-        }
-        ProfileManager::Instance().SetRewardLargeProgress(p);
-    }));
-    tween->OnComplete(Life().Bind([this, smallStar, largeStar] {
-        if (_gameObjectFlare && _gameObjectFlare->ActiveSelf()) {
-            PlaySfx("Sounds/sfx_clapping");
-            PlaySfx("Sounds/sfx_yayyy");
-            SetActive(_gameObjectPaper, true);
-        }
-        if (_audioSourceStar.IsPlaying()) _audioSourceStar.Stop();
-        _audioSourceStar = {};
-        const int left = _star - smallStar - largeStar;
-        if (auto* t = _textStar.Get()) t->SetText(std::to_string(left));
-        if (auto* s = _sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(_star));
-        _rewardLarge = std::min(_rewardLarge + largeStar, _rewardLargeTarget);
-        ShowProgress(_textRewardLarge.Get(), _sliderRewardLarge.Get(), _rewardLarge,
-                     _rewardLargeTarget);
-        if (_rewardLarge >= _rewardLargeTarget && !_isOpenLargeChest) {
-            _isOpenLargeChest = true;
-            _OpenChestLarge();
-        }
-        ProfileManager::Instance().SetRewardLargeProgress(_rewardLarge);
-    }));
-    _tweenerStar = tween;
+// The stars not yet counted into a chest.
+void ResultPopup::_ShowLeft(int left) {
+    if (auto* t = _textStar.Get()) t->SetText(std::to_string(left));
+    if (auto* s = _sliderStar.Get()) s->SetValue(static_cast<float>(left) / static_cast<float>(_star));
+}
+
+// A chest's progress shown and stored; at its target the chest opens, once a tally.
+void ResultPopup::_FillChest(bool isSmall, int progress) {
+    const int target = isSmall ? _rewardSmallTarget : _rewardLargeTarget;
+    if (isSmall)
+        ShowProgress(_textRewardSmall.Get(), _sliderRewardSmall.Get(), progress, target);
+    else
+        ShowProgress(_textRewardLarge.Get(), _sliderRewardLarge.Get(), progress, target);
+    bool& isOpen = isSmall ? _isOpenSmallChest : _isOpenLargeChest;
+    if (progress >= target && !isOpen) {
+        isOpen = true;
+        _OpenChest(isSmall);
+    }
+    ProfileManager& profile = ProfileManager::Instance();
+    isSmall ? profile.SetRewardSmallProgress(progress) : profile.SetRewardLargeProgress(progress);
 }
 
 // A chest's reward comes 2 seconds after it opens, even when the popup has
 // closed meanwhile (the popup object stays for the run).
-void ResultPopup::_OpenChestSmall() {
-    if (auto* a = _animatorChestSmall.Get()) a->Play("Open");
-    MyCoroutiner::ExecuteAfterDelayTime(2.0f, [this] { _RewardChest(true); }, Life());
-}
-
-void ResultPopup::_OpenChestLarge() {
-    if (auto* a = _animatorChestLarge.Get()) a->Play("Open");
-    MyCoroutiner::ExecuteAfterDelayTime(2.0f, [this] { _RewardChest(false); }, Life());
+void ResultPopup::_OpenChest(bool isSmall) {
+    if (auto* a = (isSmall ? _animatorChestSmall : _animatorChestLarge).Get()) a->Play("Open");
+    MyCoroutiner::ExecuteAfterDelayTime(2.0f, [this, isSmall] { _RewardChest(isSmall); }, Life());
 }
 
 void ResultPopup::_RewardChest(bool isSmall) {

@@ -93,11 +93,11 @@ public:
 private:
     void _SetResult(bool isVictory);
     bool _CompleteTally();
-    void _StartSmallStage(int smallStar, int largeStar);
-    void _StartLargeStage(int smallStar, int largeStar);
+    void _StartStage(bool isSmall, int smallStar, int largeStar);
+    void _ShowLeft(int left);
+    void _FillChest(bool isSmall, int progress);
     void _ShowChest(bool isSmall);
-    void _OpenChestSmall();
-    void _OpenChestLarge();
+    void _OpenChest(bool isSmall);
     void _RewardChest(bool isSmall);
     void _Reveal(const std::vector<platform::Handle<ResultRewardView>>& views, int count);
 

@@ -167,7 +167,11 @@ void SdlBackend::PollEvents() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateScreenSize();
+                        UISystem::Current().RequestRedraw();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED: UISystem::Current().RequestRedraw(); break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         if (!minimized_) { minimized_ = true; engine.SendApplicationPause(true); }
                         break;
@@ -228,11 +232,19 @@ double SdlBackend::BeginFrame() {
 }
 
 void SdlBackend::EndFrame() {
+    // A frame that drew nothing new waits for the next event or the end of
+    // its time, whichever comes first; a drawn frame keeps its pace. Frames
+    // still come at the target rate, so game time moves as it always does.
+    const bool drawn = frameRenderer_ && frameRenderer_->TakePresented();
     int fps = TargetFrameRate();
-    if (fps <= 0 || options_.vsync) return;
+    if (fps <= 0 || (drawn && options_.vsync)) return;
     double budget = 1.0 / fps;
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(frequency_);
-    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    if (spent >= budget) return;
+    const int ms = static_cast<int>((budget - spent) * 1000.0);
+    if (ms <= 0) return;
+    if (drawn) SDL_Delay(static_cast<Uint32>(ms));
+    else SDL_WaitEventTimeout(nullptr, ms);
 }
 
 double SdlBackend::RealTimeSinceStartup() const {
@@ -418,6 +430,7 @@ bool SdlRenderer::RenderToPixels(const DrawList& list, int& width, int& height, 
 }
 
 void SdlRenderer::Present(const DrawList& list) {
+    presented_ = true;
     if (captureFrames) {
         if (!RenderToPixels(list, lastWidth_, lastHeight_, lastFrame_)) lastFrame_.clear();
     } else {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -109,6 +110,8 @@ public:
     const std::vector<std::uint8_t>& LastFrame() const { return lastFrame_; }
     int LastWidth() const { return lastWidth_; }
     int LastHeight() const { return lastHeight_; }
+    // Whether a frame was presented since the last call.
+    bool TakePresented() { return std::exchange(presented_, false); }
 
 private:
     void Draw(const DrawList& list);
@@ -121,6 +124,7 @@ private:
     std::unique_ptr<SdlCameraPass> cameraPass_;  // target textures, made when a camera pass first comes
     std::vector<std::uint8_t> lastFrame_;
     int lastWidth_ = 0, lastHeight_ = 0;
+    bool presented_ = false;
 };
 
 }  // namespace platform

@@ -70,28 +70,41 @@ TEST(WebRequestTest, RefusedAddressAnswersWithAnErrorAndNoTraffic) {
     platform::WebRequest::SetClient(nullptr);
 }
 
+// A listening socket on 127.0.0.1 with a port of the system's choice.
+int ListenOnLoopback(int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    ::listen(fd, 1);
+    socklen_t len = sizeof(addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+// The first connection with its request read, or -1 when none came within 5 s.
+int AcceptAndReadRequest(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0) return -1;
+    int c = ::accept(fd, nullptr, nullptr);
+    if (c < 0) return -1;
+    char buf[4096];
+    pollfd q{c, POLLIN, 0};
+    if (::poll(&q, 1, 5000) > 0) (void)::recv(c, buf, sizeof(buf), 0);
+    return c;
+}
+
 // One-connection HTTP server on 127.0.0.1 for the real client.
 class LoopbackServer {
 public:
     explicit LoopbackServer(std::string response) : response_(std::move(response)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        ::listen(fd_, 1);
-        socklen_t len = sizeof(addr);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = ListenOnLoopback(port_);
         thread_ = std::thread([this] {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0) return;
-            int c = ::accept(fd_, nullptr, nullptr);
+            int c = AcceptAndReadRequest(fd_);
             if (c < 0) return;
-            char buf[4096];
-            pollfd q{c, POLLIN, 0};
-            if (::poll(&q, 1, 5000) > 0) (void)::recv(c, buf, sizeof(buf), 0);
             (void)::send(c, response_.data(), response_.size(), MSG_NOSIGNAL);
             ::close(c);
         });
@@ -143,23 +156,11 @@ TEST(WebRequestTest, CurlClientFetchesFromTheLoopbackHost) {
 class TrickleServer {
 public:
     TrickleServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-        ::listen(fd_, 1);
-        socklen_t len = sizeof(addr);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        fd_ = ListenOnLoopback(port_);
         thread_ = std::thread([this] {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0) return;
-            int c = ::accept(fd_, nullptr, nullptr);
+            int c = AcceptAndReadRequest(fd_);
             if (c < 0) return;
-            char buf[4096];
-            pollfd q{c, POLLIN, 0};
-            if (::poll(&q, 1, 5000) > 0) (void)::recv(c, buf, sizeof(buf), 0);
+            char buf[64];
             const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
             (void)::send(c, head.data(), head.size(), MSG_NOSIGNAL);
             for (int i = 0; i < 400; ++i) {

@@ -1,130 +1,61 @@
-// The whole game booted headless on the real resources, with the real game
-// screen and popups, every outside service in its local form and a fixed wall
-// clock. The profile lives in a preference file in a folder of the test's own,
-// so that a test can stop the game (or kill it) and start it again on the
-// same file.
+// The whole game booted headless as the screens' tests boot it (the real
+// resources, every outside service in its local form, a fixed wall clock),
+// with the real game screen, and the profile in a preference file in a folder
+// of the test's own, so that a test can stop the game (or kill it) and start
+// it again on the same file.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "data/DataManager.h"
-#include "data/ProfileManager.h"
-#include "platform/AdsService.h"
-#include "platform/AnalyticsService.h"
-#include "platform/CloudKeyValueStore.h"
-#include "platform/Engine.h"
-#include "platform/GamesService.h"
-#include "platform/NotificationService.h"
+#include <unistd.h>
+
+#include "foundation/MyUtilitiesLookup.h"
 #include "platform/Preferences.h"
-#include "platform/Random.h"
 #include "play/GameScene.h"
 #include "screens/GameBoot.h"
-#include "services/AnalyticsManager.h"
-#include "services/GameCenterManager.h"
-#include "services/LocalNotificationManager.h"
-#include "services/MyAdsManager.h"
-#include "foundation/MyUtilitiesLookup.h"
 #include "tests/screens/LiveUI.h"
-#include "ui/MyUGUIBooter.h"
-#include "ui/MyUGUIManager.h"
+#include "tests/screens/ScreensFixture.h"
 
 namespace gametest {
 
-class ResettableBooter : public MyUGUIBooter {
-public:
-    static void Reset() { _isBooted = false; }
-};
-
-class GameFixture : public ::testing::Test {
+// The game screen of the play library in place of the screens' stand-in, and
+// the profile on a preference file of the test's own folder.
+class GameFixture : public ScreensFixture {
 protected:
-    static constexpr std::int64_t kNow = 1'800'000'000'000;  // a fixed wall clock (ms)
-
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              (std::string("qm_game_") + info->test_suite_name() + "_" + info->name());
+              ("qm_game_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir);
+        GameBoot::RegisterGameScreen();
         Boot();
     }
-
     void TearDown() override {
         Kill();
         std::filesystem::remove_all(dir);
     }
-
-    // Starts the game on the test's preference file.
-    void Boot() {
-        GameBoot::RegisterTypes();
-        GameBoot::RegisterGameScreen();
-        ResettableBooter::Reset();
+    platform::EngineOptions MakeEngineOptions() override {
         platform::EngineOptions options;
         options.resourceRoot = QM_RESOURCE_ROOT;
         options.preferences = std::make_unique<platform::FilePreferenceStore>(dir.string());
-        engine = std::make_unique<platform::Engine>(std::move(options));
-        engine->Headless()->SetScreenSize(1080, 1920);
-        engine->Headless()->SetWallClock(kNow);
-        AnalyticsManager::Reset();
-        AnalyticsManager::SetService(&analytics);
-        GameCenterManager::Reset();
-        GameCenterManager::SetService(&games);
-        GameCenterManager::SetCloud(&cloud);
-        GameCenterManager::SetRandom(&random);
-        MyAdsManager::SetService(&ads);
-        LocalNotificationManager::Reset();
-        LocalNotificationManager::SetService(&notifications);
-        LocalNotificationManager::SetRandom(&random);
-        GameBoot::InstallSingletons(*engine);
-        GameBoot::Start(*engine);
+        return options;
     }
 
     // The process dies: nothing more is written.
-    void Kill() {
-        if (!engine) return;
-        engine->Workers().JoinAll();
-        engine.reset();
-        GameCenterManager::Reset();
-        AnalyticsManager::Reset();
-        AnalyticsManager::SetService(nullptr);
-        GameCenterManager::SetService(nullptr);
-        GameCenterManager::SetCloud(nullptr);
-        GameCenterManager::SetRandom(nullptr);
-        MyAdsManager::SetService(nullptr);
-        LocalNotificationManager::SetService(nullptr);
-        LocalNotificationManager::SetRandom(nullptr);
-        ProfileManager::SetInstance(nullptr);
-        DataManager::SetInstance(nullptr);
-    }
-
+    void Kill() { Shutdown(); }
     // The window closes: the game stops as the app does at its end, then the process goes.
     void Quit() {
         GameBoot::Stop(*engine);
-        Kill();
+        Shutdown();
     }
 
-    MyUGUIManager* Manager() { return MyUGUIManager::Instance(); }
     ProfileManager& Profile() { return ProfileManager::Instance(); }
-
-    bool RunUntilScene(ESceneID id, int maxFrames = 900) {
-        return engine->RunUntil(
-            [id] {
-                auto* s = MyUGUIManager::Instance()->CurrentScene();
-                return s && s->ID() == id && s->State() == EBaseState::Update;
-            },
-            maxFrames);
-    }
-    bool RunUntilPopup(EPopupID id, int maxFrames = 300) {
-        return engine->RunUntil(
-            [id] {
-                auto* p = MyUGUIManager::Instance()->CurrentPopup();
-                return p && p->ID() == id && p->State() == EBaseState::Update;
-            },
-            maxFrames);
-    }
+    bool RunUntilScene(ESceneID id, int maxFrames = 900) { return ScreensFixture::RunUntilScene(id, maxFrames); }
+    bool RunUntilPopup(EPopupID id, int maxFrames = 300) { return ScreensFixture::RunUntilPopup(id, maxFrames); }
     GameScene* Game() { return dynamic_cast<GameScene*>(Manager()->GetScene(ESceneID::GameScene)); }
     // Plays until the level is running (the board's intro, the banner, no rule popup).
     bool RunUntilPlaying(int maxFrames = 900) {
@@ -154,13 +85,6 @@ protected:
     }
 
     std::filesystem::path dir;
-    std::unique_ptr<platform::Engine> engine;
-    platform::LocalAnalyticsService analytics;
-    platform::LocalAdsService ads;
-    platform::LocalGamesService games;
-    platform::LocalCloudKeyValueStore cloud;
-    platform::LocalNotificationService notifications;
-    platform::Random random{20261227};
 };
 
 }  // namespace gametest

@@ -13,17 +13,6 @@ using namespace playtest;
 
 namespace {
 
-LevelModel MakeLevel(int numRow, int numCol, int numType, int second = 0) {
-    LevelModel m;
-    m.Level = 1;
-    m.Rule = ELevelRule::None;
-    m.NumRow = numRow;
-    m.NumCol = numCol;
-    m.NumType = numType;
-    m.Second = second;
-    return m;
-}
-
 // The stars a joining path yields: one per cell along it, ends and corners once.
 int StarsOfPath(const std::vector<MyPoint>& path) {
     int cells = 1;

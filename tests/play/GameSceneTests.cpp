@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "PlayTestUtil.h"
 #include "data/GameSaveModel.h"
 #include "foundation/MyCoroutiner.h"
@@ -24,18 +26,6 @@
 using namespace playtest;
 
 namespace {
-
-LevelModel MakeLevel(int numRow, int numCol, int numType, int second = 0, bool isHasBomb = false) {
-    LevelModel m;
-    m.Level = 1;
-    m.Rule = ELevelRule::None;
-    m.NumRow = numRow;
-    m.NumCol = numCol;
-    m.NumType = numType;
-    m.Second = second;
-    m.IsHasBomb = isHasBomb;
-    return m;
-}
 
 class GameSceneTest : public GameSceneFixture {};
 
@@ -243,7 +233,7 @@ class DurableSaveTest : public GameSceneTest {
 protected:
     void BeforeScene() override {
         dir = std::filesystem::temp_directory_path() /
-              ("qm_play_durable_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ("qm_play_durable_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         file = std::make_unique<platform::FilePreferenceStore>(dir.string());

@@ -143,6 +143,19 @@ public:
     std::function<void(int, int)> onPay;
 };
 
+// A level record for the game screen: no rule, level 1.
+inline LevelModel MakeLevel(int numRow, int numCol, int numType, int second = 0, bool isHasBomb = false) {
+    LevelModel m;
+    m.Level = 1;
+    m.Rule = ELevelRule::None;
+    m.NumRow = numRow;
+    m.NumCol = numCol;
+    m.NumType = numType;
+    m.Second = second;
+    m.IsHasBomb = isHasBomb;
+    return m;
+}
+
 class PlayFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -12,12 +12,14 @@
 #include "platform/AdsService.h"
 #include "platform/AnalyticsService.h"
 #include "platform/CloudKeyValueStore.h"
+#include "platform/ConsentService.h"
 #include "platform/Engine.h"
 #include "platform/GamesService.h"
 #include "platform/NotificationService.h"
 #include "platform/Random.h"
 #include "screens/GameBoot.h"
 #include "services/AnalyticsManager.h"
+#include "services/GDPR.h"
 #include "services/GameCenterManager.h"
 #include "services/LocalNotificationManager.h"
 #include "services/MyAdsManager.h"
@@ -52,13 +54,20 @@ protected:
     platform::LocalGamesService games;
     platform::LocalCloudKeyValueStore cloud;
     platform::LocalNotificationService notifications;
+    // The player agreed to collection; the consent form is not shown.
+    platform::LocalConsentService consent;
     platform::Random random{20261227};
 
-    void SetUp() override {
+    void SetUp() override { Boot(); }
+    void TearDown() override { Shutdown(); }
+
+    // Starts the game: a new engine, the services in their local form, the
+    // singletons and the booter (again after Shutdown for a later start).
+    void Boot() {
         GameBoot::RegisterTypes();
         MyUGUIManager::SceneClasses().Ensure<StandInGameScene>("GameScene");
         ResettableBooter::Reset();
-        engine = std::make_unique<platform::Engine>(ScreensEngineOptions());
+        engine = std::make_unique<platform::Engine>(MakeEngineOptions());
         engine->Headless()->SetScreenSize(1080, 1920);
         engine->Headless()->SetWallClock(kNow);
         AnalyticsManager::Reset();
@@ -68,6 +77,9 @@ protected:
         GameCenterManager::SetCloud(&cloud);
         GameCenterManager::SetRandom(&random);
         MyAdsManager::SetService(&ads);
+        consent.SetChoice(platform::ConsentChoice::Granted);
+        consent.SetStatus(platform::ConsentStatus::Obtained);
+        GDPR::SetService(&consent);
         LocalNotificationManager::Reset();
         LocalNotificationManager::SetService(&notifications);
         LocalNotificationManager::SetRandom(&random);
@@ -76,10 +88,14 @@ protected:
         GameBoot::Start(*engine);
     }
 
+    // The engine's options (resources, preferences in memory by default).
+    virtual platform::EngineOptions MakeEngineOptions() { return ScreensEngineOptions(); }
     // Runs before the booter: values the test wants in place at start.
     virtual void PrepareProfile() {}
 
-    void TearDown() override {
+    // The game goes: the engine and every service and singleton set by Boot.
+    void Shutdown() {
+        if (!engine) return;
         engine->Workers().JoinAll();
         engine.reset();
         GameCenterManager::Reset();
@@ -89,6 +105,7 @@ protected:
         GameCenterManager::SetCloud(nullptr);
         GameCenterManager::SetRandom(nullptr);
         MyAdsManager::SetService(nullptr);
+        GDPR::SetService(nullptr);
         LocalNotificationManager::SetService(nullptr);
         LocalNotificationManager::SetRandom(nullptr);
         ProfileManager::SetInstance(nullptr);
