@@ -10,6 +10,7 @@
 // screen, HUD and popup, the toolkit's demos); headless it shows each sample
 // screen and the popup in turn and prints a line for each.
 #include "platform/Application.h"
+#include "platform/CanvasSystem.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -86,6 +87,7 @@ platform::SdlOptions WindowOptions() {
 int RunWindow() {
     platform::SdlOptions sdlOptions = WindowOptions();
     auto backend = std::make_unique<platform::SdlBackend>(sdlOptions);
+    platform::SdlBackend* window = backend.get();
     if (!backend->Ok()) {
         platform::Log::Error("[App] main(): the window could not open; running headless.");
         return -1;
@@ -94,11 +96,14 @@ int RunWindow() {
     platform::EngineOptions options = GameOptions();
     options.backend = std::move(backend);
     platform::Engine engine(std::move(options));
+    window->Attach(platform::UISystem::Current());
     engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
+    GameBoot::InstallDesktopServices(engine);
     GameBoot::InstallSingletons(engine);
     Boot(engine);
     while (!engine.GetBackend().QuitRequested()) engine.Step();
     GameBoot::Stop(engine);
+    GameBoot::UninstallDesktopServices();
     return 0;
 }
 
@@ -106,12 +111,14 @@ int RunHeadless() {
     platform::Engine engine(GameOptions());
     engine.Headless()->SetScreenSize(1080, 1920);
     engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
+    GameBoot::InstallDesktopServices(engine);
     GameBoot::InstallSingletons(engine);
     Boot(engine);
     constexpr int kFrames = 300;
     if (isSamples) TourSamples(engine);
     else engine.RunFrames(kFrames);
     GameBoot::Stop(engine);
+    GameBoot::UninstallDesktopServices();
     std::printf("Quillmere %s (%d): ran %lld headless frames, %.2f s of game time, screen %s\n",
                 platform::Application::VersionName().c_str(), platform::Application::VersionCode(),
                 static_cast<long long>(engine.FrameCount()), engine.GameTime(), GameBoot::CurrentSceneName().c_str());

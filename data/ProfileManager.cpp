@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "content/MyLocalizationManager.h"
 #include "data/DataManager.h"
 #include "foundation/MyEncryptedNumber.h"
 #include "foundation/MyLogger.h"
@@ -82,10 +83,43 @@ bool ProfileManager::_GetFlag(const char* key, bool defaultValue) const {
 
 void ProfileManager::_SetFlag(const char* key, bool value) { _Store().SetInt(key, value ? 1 : 0); }
 
-void ProfileManager::_Flush() { _Store().Flush(); }
+void ProfileManager::_Flush() {
+    if (_Store().Flush()) {
+        if (_isSaveFailing) MyLogger::Info(CLASS_NAME, "_Flush", "the profile is saved again");
+        _isSaveFailing = false;
+        return;
+    }
+    if (!_isSaveFailing) {
+        _isSaveFailing = true;
+        MyLogger::Error(CLASS_NAME, "_Flush",
+                        "the profile could not be saved; it is kept in memory and saved again as soon as it can be");
+        if (_context.ShowMessage) {
+            const bool haveTable = platform::Engine::HasCurrent();
+            _context.ShowMessage(haveTable ? MyLocalizationManager::Instance()->LoadKey(KEY_PROGRESS_NOT_SAVED)
+                                           : std::string(KEY_PROGRESS_NOT_SAVED));
+        }
+    }
+    _ScheduleFlushRetry();
+}
+
+void ProfileManager::_ScheduleFlushRetry() {
+    if (_isRetryScheduled || !platform::Engine::HasCurrent()) return;
+    _isRetryScheduled = true;
+    std::weak_ptr<bool> alive = _alive;
+    platform::Engine::Current().AfterRealtime(FLUSH_RETRY_SECONDS, [this, alive] {
+        if (alive.expired()) return;
+        _isRetryScheduled = false;
+        if (_isSaveFailing) _Flush();
+    });
+}
 
 void ProfileManager::_Cloud(const char* key, std::int64_t value) {
-    if (_context.Cloud != nullptr) _context.Cloud->SetLong(key, value);
+    if (_context.Cloud == nullptr) return;
+    if (_isCloudHeld) {
+        _heldCloud[key] = value;
+        return;
+    }
+    _context.Cloud->SetLong(key, value);
 }
 
 // ---- mode levels -------------------------------------------------------------
@@ -137,7 +171,7 @@ void ProfileManager::SetRewardSmallLevel(int level) {
     QM_REPORT(UserProperties, SetRewardSmallLevel(level));
     _SetScrambled("RewardSmallLevel", level);
     _Flush();
-    QM_REPORT(Achievements, PostAchievementBlueChestHunter());
+    if (!_isAdoptingCloud) QM_REPORT(Achievements, PostAchievementBlueChestHunter());
     _Cloud("RewardSmallLevel", level);
 }
 
@@ -146,7 +180,7 @@ void ProfileManager::SetRewardLargeLevel(int level) {
     QM_REPORT(UserProperties, SetRewardLargeLevel(level));
     _SetScrambled("RewardLargeLevel", level);
     _Flush();
-    QM_REPORT(Achievements, PostAchievementPinkChestHunter());
+    if (!_isAdoptingCloud) QM_REPORT(Achievements, PostAchievementPinkChestHunter());
     _Cloud("RewardLargeLevel", level);
 }
 
@@ -221,7 +255,7 @@ void ProfileManager::SetWatchExtraMoneyQuantity(int quantity) {
 int ProfileManager::PlayGameQuantity() const { return _GetScrambled("PlayGameQuantity", 0); }
 void ProfileManager::SetPlayGameQuantity(int quantity) {
     _SetScrambled("PlayGameQuantity", quantity);
-    QM_REPORT(Achievements, PostAchievementPlay());
+    if (!_isAdoptingCloud) QM_REPORT(Achievements, PostAchievementPlay());
     _Cloud("PlayGameQuantity", quantity);
 }
 
@@ -230,7 +264,7 @@ void ProfileManager::SetFreeGiftQuantity(int quantity) {
     QM_REPORT(UserProperties, SetFreeGiftQuantity(quantity));
     _SetPlain("FreeGiftQuantity", quantity);
     _Flush();
-    QM_REPORT(Achievements, PostAchievementFreeGiftHunter());
+    if (!_isAdoptingCloud) QM_REPORT(Achievements, PostAchievementFreeGiftHunter());
     _Cloud("FreeGiftQuantity", quantity);
 }
 
@@ -503,10 +537,17 @@ const std::array<CloudEntry, 30>& CloudEntries() {
 
 }  // namespace
 
+void ProfileManager::HoldCloudWrites() { _isCloudHeld = _context.Cloud != nullptr; }
+
 bool ProfileManager::SyncCloudProfile() {
+    std::map<std::string, std::int64_t> held = std::move(_heldCloud);
+    _heldCloud.clear();
+    _isCloudHeld = false;
     if (_context.Cloud == nullptr) return false;
     if (_context.Cloud->GetBool(KEY_IS_CAN_READ)) {
-        _ReadProfileFromCloud();
+        if (!_ReadProfileFromCloud()) {
+            for (const auto& [key, value] : held) _context.Cloud->SetLong(key, value);
+        }
         QM_REPORT(ProfileChange, SetHasChangeProfile());
     } else {
         _context.Cloud->SetBool(KEY_IS_CAN_READ, true);
@@ -519,25 +560,48 @@ void ProfileManager::_WriteProfileToCloud() {
     for (const auto& entry : CloudEntries()) _context.Cloud->SetLong(entry.key, entry.get(*this));
 }
 
-void ProfileManager::_ReadProfileFromCloud() {
+bool ProfileManager::_ReadProfileFromCloud() {
     platform::CloudKeyValueStore& cloud = *_context.Cloud;
     auto cloudInt = [&](const char* key) { return static_cast<std::int64_t>(static_cast<std::int32_t>(cloud.GetLong(key))); };
 
-    // Summed in 64 bits so that damaged cloud values cannot overflow.
-    const std::int64_t cloudSum = cloudInt("ChallengeLevel") + cloudInt("EndlessLevel") +
-                                  cloudInt("LimitedTimeLevel") + cloudInt("TimeBombLevel");
-    const std::int64_t localSum = static_cast<std::int64_t>(ChallengeLevel()) + EndlessLevel() + LimitedTimeLevel() +
-                                  TimeBombLevel();
-    if (localSum > cloudSum) return;
-    if (localSum == cloudSum &&
-        (PlayGameQuantity() > cloudInt("PlayGameQuantity") || FreeGiftQuantity() > cloudInt("FreeGiftQuantity"))) {
-        return;
+    // A damaged cloud level is replaced by the local one: it neither wins nor is adopted.
+    std::map<std::string, std::int64_t> levels;
+    for (const EGameMode mode : {EGameMode::Challenge, EGameMode::Endless, EGameMode::LimitedTime, EGameMode::TimeBomb}) {
+        const char* key = mode == EGameMode::Challenge     ? "ChallengeLevel"
+                          : mode == EGameMode::Endless     ? "EndlessLevel"
+                          : mode == EGameMode::LimitedTime ? "LimitedTimeLevel"
+                                                           : "TimeBombLevel";
+        const std::int64_t raw = cloud.HasKey(key) ? cloud.GetLong(key) : 1;
+        if (raw < 1 || raw > MAX_LEVEL) {
+            MyLogger::Error(CLASS_NAME, "SyncCloudProfile",
+                            std::string("the cloud's ") + key + " " + std::to_string(raw) + " is outside 1 to " +
+                                std::to_string(MAX_LEVEL) + "; the local level is kept");
+            levels[key] = GetLevel(mode);
+        } else {
+            levels[key] = raw;
+        }
     }
 
+    const std::int64_t cloudSum =
+        levels["ChallengeLevel"] + levels["EndlessLevel"] + levels["LimitedTimeLevel"] + levels["TimeBombLevel"];
+    const std::int64_t localSum = static_cast<std::int64_t>(ChallengeLevel()) + EndlessLevel() + LimitedTimeLevel() +
+                                  TimeBombLevel();
+    if (localSum > cloudSum) return false;
+    if (localSum == cloudSum &&
+        (PlayGameQuantity() > cloudInt("PlayGameQuantity") || FreeGiftQuantity() > cloudInt("FreeGiftQuantity"))) {
+        return false;
+    }
+
+    _isAdoptingCloud = true;
     for (const auto& entry : CloudEntries()) {
-        const std::int64_t value = cloud.HasKey(entry.key) ? cloud.GetLong(entry.key) : entry.absent;
+        const auto level = levels.find(entry.key);
+        const std::int64_t value = level != levels.end() ? level->second
+                                   : cloud.HasKey(entry.key) ? cloud.GetLong(entry.key)
+                                                             : entry.absent;
         entry.set(*this, value);
     }
+    _isAdoptingCloud = false;
+    return true;
 }
 
 #undef QM_REPORT

@@ -9,8 +9,15 @@ void FullScreenAd::SetHandlers(Handlers handlers) {
     _handlers = std::move(handlers);
 }
 
+void FullScreenAd::Destroy() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _isDestroyed = true;
+    _handlers = Handlers{};
+}
+
 FullScreenAd::Handlers FullScreenAd::_CopyHandlers() {
     std::lock_guard<std::mutex> lock(_mutex);
+    if (_isDestroyed) return {};
     return _handlers;
 }
 
@@ -99,7 +106,12 @@ bool LocalAdsService::CompleteLoad(AdFormat format, bool isSuccess) {
     }
     if (!load.onResult) return true;
     if (isSuccess) {
-        load.onResult(std::make_shared<FullScreenAd>(format, load.unitId), std::string());
+        auto ad = std::make_shared<FullScreenAd>(format, load.unitId);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _created[Index(format)].push_back(ad);
+        }
+        load.onResult(std::move(ad), std::string());
     } else {
         load.onResult(nullptr, "No fill.");
     }
@@ -163,9 +175,69 @@ std::vector<std::string> LocalAdsService::LoadedUnitIds(AdFormat format) const {
     return _loadedUnits[Index(format)];
 }
 
+std::vector<std::shared_ptr<FullScreenAd>> LocalAdsService::CreatedAds(AdFormat format) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _created[Index(format)];
+}
+
 int LocalAdsService::ShowCount(AdFormat format) const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _showCount[Index(format)];
+}
+
+// ---- PlaceholderAdsService ----------------------------------------------------------
+
+void PlaceholderAdsService::Initialize(std::function<void()> onComplete) {
+    if (onComplete) onComplete();
+}
+
+void PlaceholderAdsService::SetMediationConsent(const std::string& key, bool value) { _consents.emplace_back(key, value); }
+
+bool PlaceholderAdsService::MediationConsent(const std::string& key) const {
+    for (auto it = _consents.rbegin(); it != _consents.rend(); ++it) {
+        if (it->first == key) return it->second;
+    }
+    return false;
+}
+
+void PlaceholderAdsService::Load(AdFormat format, const std::string& unitId, AdLoadHandler onResult) {
+    if (!onResult) return;
+    auto fill = [format, unitId, onResult = std::move(onResult)] {
+        onResult(std::make_shared<FullScreenAd>(format, unitId), std::string());
+    };
+    if (Engine::HasCurrent()) {
+        Engine::Current().NextFrame(std::move(fill));
+    } else {
+        fill();
+    }
+}
+
+void PlaceholderAdsService::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void()> onReward) {
+    if (!ad) return;
+    ad->MarkUsed();
+    // Each event reaches the ad once, and nothing after the showing ended.
+    auto isOver = std::make_shared<bool>(false);
+    std::weak_ptr<FullScreenAd> weak = ad;
+    auto raise = [weak, isOver](void (FullScreenAd::*event)(), bool isEnd) {
+        return [weak, isOver, event, isEnd] {
+            if (*isOver) return;
+            if (isEnd) *isOver = true;
+            if (auto a = weak.lock()) ((*a).*event)();
+        };
+    };
+    Showing showing;
+    showing.format = ad->Format();
+    showing.opened = raise(&FullScreenAd::RaiseOpened, false);
+    showing.failedToOpen = raise(&FullScreenAd::RaiseFailedToOpen, true);
+    showing.closed = raise(&FullScreenAd::RaiseClosed, true);
+    showing.reward = [isOver, onReward = std::move(onReward)] {
+        if (!*isOver && onReward) onReward();
+    };
+    if (!_presenter) {
+        showing.failedToOpen();
+        return;
+    }
+    _presenter(std::move(showing));
 }
 
 }  // namespace platform

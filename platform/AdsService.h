@@ -21,7 +21,9 @@ namespace platform {
 
 enum class AdFormat { Rewarded = 0, Interstitial = 1 };
 
-// One loaded full-screen ad.
+// One loaded full-screen ad. A real adapter overrides CanShow (an ad the
+// network has expired, or one already shown, cannot be shown) and Destroy
+// (releases the network's ad); both keep the base's bookkeeping by calling it.
 class FullScreenAd {
 public:
     struct Handlers {
@@ -36,12 +38,13 @@ public:
     AdFormat Format() const { return _format; }
     const std::string& UnitId() const { return _unitId; }
     // Whether the SDK would show it now (loaded, not used, not destroyed).
-    bool CanShow() const { return !_isUsed && !_isDestroyed; }
+    virtual bool CanShow() const { return !_isUsed && !_isDestroyed; }
     bool IsDestroyed() const { return _isDestroyed; }
-    void Destroy() { _isDestroyed = true; }
+    // Drops the handlers: events raised after this reach nobody.
+    virtual void Destroy();
     void SetHandlers(Handlers handlers);
 
-    // Raised by the SDK side (any thread).
+    // Raised by the SDK side (any thread); nothing once destroyed.
     void RaiseOpened();
     void RaiseFailedToOpen();
     void RaiseClosed();
@@ -101,6 +104,8 @@ public:
 
     // ---- records ----
     std::vector<std::string> LoadedUnitIds(AdFormat format) const;
+    // Every ad a successful load handed out, oldest first.
+    std::vector<std::shared_ptr<FullScreenAd>> CreatedAds(AdFormat format) const;
     int ShowCount(AdFormat format) const;
     bool IsInitializeRequested() const { return _isInitializeRequested; }
     bool ChildDirectedTag() const { return _childDirected; }
@@ -122,9 +127,44 @@ private:
     std::vector<std::pair<std::string, bool>> _consents;
     std::vector<PendingLoad> _pending;
     std::vector<std::string> _loadedUnits[2];
+    std::vector<std::shared_ptr<FullScreenAd>> _created[2];
     int _showCount[2] = {0, 0};
     std::shared_ptr<FullScreenAd> _shown[2];
     std::function<void()> _onReward;
+};
+
+// The desktop's stand-in for an ad network: every load fills on the next
+// frame with a placeholder ad, and showing one hands it to the presenter the
+// app installs (a full-screen placeholder that the player watches, skips or
+// closes). Without a presenter a show fails to open. Main thread only.
+class PlaceholderAdsService final : public AdsService {
+public:
+    // One showing: the presenter calls opened first, then any of the others;
+    // the ad ignores whatever comes after closed or failed to open.
+    struct Showing {
+        AdFormat format = AdFormat::Rewarded;
+        std::function<void()> opened;
+        std::function<void()> reward;
+        std::function<void()> failedToOpen;
+        std::function<void()> closed;
+    };
+    using Presenter = std::function<void(Showing)>;
+
+    void SetPresenter(Presenter presenter) { _presenter = std::move(presenter); }
+
+    void Initialize(std::function<void()> onComplete) override;
+    void SetRequestConfiguration(bool isTagForChildDirectedTreatment) override { _childDirected = isTagForChildDirectedTreatment; }
+    void SetMediationConsent(const std::string& key, bool value) override;
+    void Load(AdFormat format, const std::string& unitId, AdLoadHandler onResult) override;
+    void Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void()> onReward) override;
+
+    // The last consent value given for the key (false when none was).
+    bool MediationConsent(const std::string& key) const;
+
+private:
+    Presenter _presenter;
+    bool _childDirected = true;
+    std::vector<std::pair<std::string, bool>> _consents;
 };
 
 }  // namespace platform

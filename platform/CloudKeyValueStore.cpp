@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/ServiceFiles.h"
+
 namespace platform {
 
 int CloudKeyValueStore::AddSyncListener(SyncListener listener) {
@@ -52,5 +56,51 @@ bool LocalCloudKeyValueStore::GetBool(std::string_view key) const { return GetLo
 void LocalCloudKeyValueStore::SetBool(std::string_view key, bool value) { SetLong(key, value ? 1 : 0); }
 
 bool LocalCloudKeyValueStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+// ---- FileCloudKeyValueStore -------------------------------------------------------
+
+FileCloudKeyValueStore::FileCloudKeyValueStore(std::string directory) : _directory(std::move(directory)) { _Load(); }
+
+void FileCloudKeyValueStore::_Load() {
+    std::map<std::string, std::int64_t, std::less<>> values;
+    const bool isRead = ServiceFiles::LoadDocument(FilePath(), "cloud", {"values"}, MAX_FILE_BYTES, "cloud copy",
+                                                   [&values](const nlohmann::json& doc) {
+                                                       for (const auto& [key, value] : doc.at("values").items()) {
+                                                           if (!value.is_number_integer()) return false;
+                                                           values[key] = value.get<std::int64_t>();
+                                                       }
+                                                       return true;
+                                                   });
+    if (isRead) _values = std::move(values);
+}
+
+bool FileCloudKeyValueStore::Flush() {
+    if (!_isDirty) return true;
+    nlohmann::json values = nlohmann::json::object();
+    for (const auto& [key, value] : _values) values[key] = value;
+    if (!ServiceFiles::SaveDocument(FilePath(), {{"kind", "cloud"}, {"values", values}})) return false;
+    _isDirty = false;
+    return true;
+}
+
+void FileCloudKeyValueStore::Synchronize() { RaiseSyncCompleted(Flush()); }
+
+std::int64_t FileCloudKeyValueStore::GetLong(std::string_view key) const {
+    const auto it = _values.find(key);
+    return it == _values.end() ? 0 : it->second;
+}
+
+void FileCloudKeyValueStore::SetLong(std::string_view key, std::int64_t value) {
+    const auto it = _values.find(key);
+    if (it != _values.end() && it->second == value) return;
+    _values.insert_or_assign(std::string(key), value);
+    _isDirty = true;
+}
+
+bool FileCloudKeyValueStore::GetBool(std::string_view key) const { return GetLong(key) != 0; }
+
+void FileCloudKeyValueStore::SetBool(std::string_view key, bool value) { SetLong(key, value ? 1 : 0); }
+
+bool FileCloudKeyValueStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
 }  // namespace platform

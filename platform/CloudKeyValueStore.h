@@ -82,4 +82,40 @@ private:
     int _syncCount = 0;
 };
 
+// The desktop's cloud copy: a file of its own ("cloud.json" in the data
+// folder), apart from the preference file, so that wiping the preferences
+// leaves the copy that restores the progress. Reads and writes answer from
+// memory; Flush() replaces the file atomically when something changed, and a
+// synchronisation flushes and then completes (its success is the flush's).
+// A damaged file is logged and kept aside ("cloud.json.damaged-N"); the store
+// then starts empty, as a never-written cloud would.
+//
+//   {"kind": "cloud", "values": {"ChallengeLevel": 40, "IsCanRead": 1, ...}}
+class FileCloudKeyValueStore final : public CloudKeyValueStore {
+public:
+    static constexpr std::size_t MAX_FILE_BYTES = 1 << 20;
+
+    explicit FileCloudKeyValueStore(std::string directory);
+
+    void Synchronize() override;
+
+    std::int64_t GetLong(std::string_view key) const override;
+    void SetLong(std::string_view key, std::int64_t value) override;
+    bool GetBool(std::string_view key) const override;
+    void SetBool(std::string_view key, bool value) override;
+    bool HasKey(std::string_view key) const override;
+
+    // Writes the file when a value changed since the last write; true when it is current.
+    bool Flush();
+    bool IsDirty() const { return _isDirty; }
+    std::string FilePath() const { return _directory + "/cloud.json"; }
+
+private:
+    void _Load();
+
+    std::string _directory;
+    std::map<std::string, std::int64_t, std::less<>> _values;
+    bool _isDirty = false;
+};
+
 }  // namespace platform

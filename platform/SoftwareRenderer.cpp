@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -287,6 +288,15 @@ PixelBuffer SoftwareRenderer::Render(const DrawList& list, int width, int height
     out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, clear);
     DrawCommandsWithPasses(out, list);  // camera passes: platform/CameraPass.h
     return out;
+}
+
+PixelBuffer PixelBuffer::FromRgba(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    PixelBuffer p;
+    p.width = std::max(width, 0);
+    p.height = std::max(height, 0);
+    p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
+    std::memcpy(p.pixels.data(), rgba.data(), std::min(rgba.size(), p.pixels.size() * 4));
+    return p;
 }
 
 float PixelDifference(const PixelBuffer& a, const PixelBuffer& b, int tolerance) {

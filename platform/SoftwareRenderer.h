@@ -4,6 +4,7 @@
 // straight-alpha "over" blending, clip rectangles.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct PixelBuffer {
     std::vector<Color32> pixels;  // top row first
 
     Color32 At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    // From RGBA bytes, top row first (a window's captured frame).
+    static PixelBuffer FromRgba(int width, int height, const std::vector<std::uint8_t>& rgba);
     bool SavePNG(const std::string& path) const { return WritePNG(path, width, height, pixels); }
 };
 

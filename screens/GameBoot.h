@@ -3,6 +3,8 @@
 // and the booter that shows the splash screen.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -21,8 +23,21 @@ void RegisterTypes();
 // of RegisterTypes so that tests can stand in for it).
 void RegisterGameScreen();
 // Makes the static data, the profile, the asset lists and the localization,
-// and plugs the services into the data and the profile.
+// plugs the services into the data and the profile, and tells the
+// return-from-background component when the splash screen is current.
 void InstallSingletons(platform::Engine& engine);
+// The outside services as the desktop has them, all on this computer (in the
+// data folder): the consent modal with its stored answer, the analytics log
+// and remote values file, the games account, the cloud copy file, the
+// desktop's notifications (over the session bus) and the placeholder ads.
+// Call before InstallSingletons; tests keep the in-memory stand-ins instead.
+void InstallDesktopServices(platform::Engine& engine);
+// Writes what the desktop services still hold and lets them go.
+void UninstallDesktopServices();
+// The desktop's consent form: a two-button dialog over whatever shows.
+// `onAnswer` runs once it has closed: agreed, declined, or none when it was
+// closed without an answer. False when the dialog could not open.
+bool ShowConsentForm(std::function<void(std::optional<bool>)> onAnswer);
 // The roots of the engine scene: "Canvas" (Canvas + CanvasScaler),
 // "CanvasOnTop" and "CanvasSceneFading".
 void BuildEngineScene(platform::Scene& scene);

@@ -247,6 +247,7 @@ void LuckywheelPopup::_OnClickSpin(platform::PointerEventData&) {
 
 void LuckywheelPopup::_OnWheelStopped(int rotate) {
     PlaySfx("Sounds/sfx_spin_end");
+    _isRewardCollected = false;
     ProfileManager& profile = ProfileManager::Instance();
     const Reward reward = RewardOfSegment(rotate % 8, profile.GetHighestLevel(), RandomSource());
     _rewardType = reward.type;
@@ -291,6 +292,8 @@ void LuckywheelPopup::_HideLater(float seconds) {
 }
 
 void LuckywheelPopup::_OnClickReceive(platform::PointerEventData&) {
+    if (_isRewardCollected) return;
+    _isRewardCollected = true;
     AnalyticsManager::LogClickFreeGiftReceive();
     SetActive(_buttonReceive ? _buttonReceive->GetGameObject() : nullptr, false);
     SetActive(_buttonReceiveMore ? _buttonReceiveMore->GetGameObject() : nullptr, false);
@@ -298,6 +301,8 @@ void LuckywheelPopup::_OnClickReceive(platform::PointerEventData&) {
 }
 
 void LuckywheelPopup::_CollectMore() {
+    if (_isRewardCollected) return;
+    _isRewardCollected = true;
     ProfileManager& profile = ProfileManager::Instance();
     profile.SetItem(_rewardType, profile.GetItem(_rewardType) + (_rewardQuantityMore - _rewardQuantity));
     SetActive(_buttonReceive ? _buttonReceive->GetGameObject() : nullptr, false);

@@ -104,5 +104,7 @@ private:
     EGameItemType _rewardType = EGameItemType::Rocket;
     std::int32_t _rewardQuantity = 0;
     std::int32_t _rewardQuantityMore = 0;
+    // The reward of this spin has been taken (base or more): each spin pays once.
+    bool _isRewardCollected = false;
     static inline platform::Random* _random = nullptr;
 };

@@ -4,9 +4,11 @@
 #include "play/GameStarBarView.h"
 #include "screens/ExtraOfferPopups.h"
 #include "screens/FreeGiftPopup.h"
+#include "screens/GamesServicePopup.h"
 #include "screens/LuckywheelPopup.h"
 #include "screens/MainMenuScene.h"
 #include "screens/PausePopup.h"
+#include "screens/PlaceholderAdPopup.h"
 #include "screens/ResultPopup.h"
 #include "screens/RulePopup.h"
 #include "screens/SettingPopup.h"
@@ -29,6 +31,8 @@ void RegisterClasses() {
     platform::ComponentTypes().Ensure<ResultRewardView>("ResultRewardView");
     MyUGUIManager::PopupClasses().Ensure<LuckywheelPopup>("LuckywheelPopup");
     platform::ComponentTypes().Ensure<LuckywheelCollectView>("LuckywheelCollectView");
+    MyUGUIManager::PopupClasses().Ensure<GamesServicePopup>("GamesServicePopup");
+    MyUGUIManager::PopupClasses().Ensure<PlaceholderAdPopup>("PlaceholderAdPopup");
 }
 
 }  // namespace ScreensRegistration

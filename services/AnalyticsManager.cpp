@@ -13,7 +13,9 @@
 #include "foundation/MyUtilitiesScreen.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
+#include "services/GDPR.h"
 #include "services/MyAdsManager.h"
 #include "services/ServicesConfig.h"
 
@@ -35,9 +37,9 @@ void LogError(const std::string& operation, const std::string& text) {
 }
 
 // ---- reading one record from remote JSON -----------------------------------
-// Remote values are data only: a value of the wrong type, or a number outside
-// 0..2147483647, is refused with an error line and a debug event, and the
-// field keeps its built-in default.
+// Remote values are data only: a value of the wrong type, a number outside
+// its field's range or a text longer than any unit id is refused with an
+// error line and a debug event, and the field keeps its built-in default.
 class FieldReader {
 public:
     FieldReader(const nlohmann::json& obj, const char* recordName) : _obj(obj), _record(recordName) {}
@@ -45,30 +47,36 @@ public:
     bool Has(const char* key) const { return _obj.contains(key); }
 
     // The number under key; none when absent or refused.
-    std::optional<std::int32_t> Int(const char* key) const {
+    std::optional<std::int32_t> Int(const char* key, std::int32_t min, std::int32_t max) const {
         if (!_obj.contains(key)) return std::nullopt;
         const auto& v = _obj.at(key);
-        if (v.is_number_unsigned() || v.is_number_integer()) {
-            if (v.is_number_unsigned()) {
-                const auto u = v.get<std::uint64_t>();
-                if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-                    return static_cast<std::int32_t>(u);
-                }
-            } else {
-                const auto i = v.get<std::int64_t>();
-                if (i >= 0 && i <= std::numeric_limits<std::int32_t>::max()) return static_cast<std::int32_t>(i);
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<std::uint64_t>();
+            if (min <= 0 ? u <= static_cast<std::uint64_t>(max)
+                         : u >= static_cast<std::uint64_t>(min) && u <= static_cast<std::uint64_t>(max)) {
+                return static_cast<std::int32_t>(u);
             }
+        } else if (v.is_number_integer()) {
+            const auto i = v.get<std::int64_t>();
+            if (i >= min && i <= max) return static_cast<std::int32_t>(i);
         }
-        _Refuse(key, "is not a whole number from 0 to 2147483647");
+        _Refuse(key, "is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
         return std::nullopt;
     }
 
     std::optional<std::string> Text(const char* key) const {
         if (!_obj.contains(key)) return std::nullopt;
         const auto& v = _obj.at(key);
-        if (v.is_string()) return v.get<std::string>();
-        _Refuse(key, "is not a text");
-        return std::nullopt;
+        if (!v.is_string()) {
+            _Refuse(key, "is not a text");
+            return std::nullopt;
+        }
+        const auto& text = v.get_ref<const std::string&>();
+        if (text.size() > AnalyticsManager::MAX_REMOTE_TEXT_LENGTH) {
+            _Refuse(key, "is longer than " + std::to_string(AnalyticsManager::MAX_REMOTE_TEXT_LENGTH) + " bytes");
+            return std::nullopt;
+        }
+        return text;
     }
 
     // true/false, or the numbers 1 and 0.
@@ -84,7 +92,7 @@ public:
     }
 
 private:
-    void _Refuse(const char* key, const char* why) const {
+    void _Refuse(const char* key, const std::string& why) const {
         LogError("_SaveRemoteConfig", std::string(_record) + "." + key + " " + why + "; the value is refused.");
         AnalyticsManager::LogDebug(std::string(_record) + "_invalid_" + key);
     }
@@ -96,8 +104,8 @@ private:
 // The object in a remote text value; none for anything else.
 std::optional<nlohmann::json> ParseObject(const std::string& text) {
     if (text.empty()) return std::nullopt;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    auto j = platform::json::Parse(text, platform::json::kRemoteLimits, "[AnalyticsManager] _SaveRemoteConfig(): a remote value");
+    if (!j || !j->is_object()) return std::nullopt;
     return j;
 }
 
@@ -105,39 +113,52 @@ std::optional<nlohmann::json> ParseObject(const std::string& text) {
 using Common = AnalyticsManager::RemoteConfigCommon;
 using Platform = AnalyticsManager::RemoteConfigPlatform;
 
+// Each number's range: what the game can use without a wrong result
+// (durations up to a day or a month, percents up to tenfold, prices within
+// what a player can hold).
+constexpr std::int32_t kDayMs = 86'400'000;
+constexpr std::int32_t kMonthSeconds = 30 * 86'400;
+constexpr std::int32_t kHourSeconds = 3'600;
+constexpr std::int32_t kPercent = 1'000;
+constexpr std::int32_t kPrice = 99'999;
+
 struct CommonField {
     const char* name;
     std::int32_t Common::*field;
     bool isStored;
+    std::int32_t min;
+    std::int32_t max;
 };
 
 const std::array<CommonField, 25> kCommonFields = {{
-    {"banner_offset_millisecond", &Common::banner_offset_millisecond, false},
-    {"interstitial_offset_millisecond", &Common::interstitial_offset_millisecond, true},
-    {"first_gift_second", &Common::first_gift_second, false},
-    {"gift_second", &Common::gift_second, true},
-    {"add_time_second", &Common::add_time_second, true},
-    {"add_time_star_percent", &Common::add_time_star_percent, true},
-    {"bomb_second_percent", &Common::bomb_second_percent, true},
-    {"item_increase_star_by_num_level", &Common::item_increase_star_by_num_level, true},
-    {"item_increase_star_percent", &Common::item_increase_star_percent, true},
-    {"item_increase_star_max_percent", &Common::item_increase_star_max_percent, true},
-    {"item_shuffle_star", &Common::item_shuffle_star, true},
-    {"item_search_star", &Common::item_search_star, true},
-    {"item_extra_time_star", &Common::item_extra_time_star, true},
-    {"item_extra_time_second", &Common::item_extra_time_second, true},
-    {"item_destroy_bomb_star", &Common::item_destroy_bomb_star, true},
-    {"item_bomb_star", &Common::item_bomb_star, true},
-    {"passed_second_to_count_defeat_streak", &Common::passed_second_to_count_defeat_streak, true},
-    {"defeat_streak_for_extra_second", &Common::defeat_streak_for_extra_second, true},
-    {"defeat_streak_extra_second", &Common::defeat_streak_extra_second, true},
-    {"defeat_streak_for_extra_second2", &Common::defeat_streak_for_extra_second2, true},
-    {"defeat_streak_extra_second2", &Common::defeat_streak_extra_second2, true},
-    {"defeat_streak_for_extra_second3", &Common::defeat_streak_for_extra_second3, true},
-    {"defeat_streak_extra_second3", &Common::defeat_streak_extra_second3, true},
-    {"defeat_streak_for_extra_second4", &Common::defeat_streak_for_extra_second4, true},
-    {"defeat_streak_extra_second4", &Common::defeat_streak_extra_second4, true},
+    {"banner_offset_millisecond", &Common::banner_offset_millisecond, false, 0, kDayMs},
+    {"interstitial_offset_millisecond", &Common::interstitial_offset_millisecond, true, 0, kDayMs},
+    {"first_gift_second", &Common::first_gift_second, false, 0, kMonthSeconds},
+    {"gift_second", &Common::gift_second, true, 0, kMonthSeconds},
+    {"add_time_second", &Common::add_time_second, true, 0, kHourSeconds},
+    {"add_time_star_percent", &Common::add_time_star_percent, true, 0, kPercent},
+    {"bomb_second_percent", &Common::bomb_second_percent, true, 0, kPercent},
+    {"item_increase_star_by_num_level", &Common::item_increase_star_by_num_level, true, 0, 100'000},
+    {"item_increase_star_percent", &Common::item_increase_star_percent, true, 0, kPercent},
+    {"item_increase_star_max_percent", &Common::item_increase_star_max_percent, true, 0, kPercent},
+    {"item_shuffle_star", &Common::item_shuffle_star, true, 0, kPrice},
+    {"item_search_star", &Common::item_search_star, true, 0, kPrice},
+    {"item_extra_time_star", &Common::item_extra_time_star, true, 0, kPrice},
+    {"item_extra_time_second", &Common::item_extra_time_second, true, 0, kHourSeconds},
+    {"item_destroy_bomb_star", &Common::item_destroy_bomb_star, true, 0, kPrice},
+    {"item_bomb_star", &Common::item_bomb_star, true, 0, kPrice},
+    {"passed_second_to_count_defeat_streak", &Common::passed_second_to_count_defeat_streak, true, 0, 86'400},
+    {"defeat_streak_for_extra_second", &Common::defeat_streak_for_extra_second, true, 0, 10'000},
+    {"defeat_streak_extra_second", &Common::defeat_streak_extra_second, true, 0, kHourSeconds},
+    {"defeat_streak_for_extra_second2", &Common::defeat_streak_for_extra_second2, true, 0, 10'000},
+    {"defeat_streak_extra_second2", &Common::defeat_streak_extra_second2, true, 0, kHourSeconds},
+    {"defeat_streak_for_extra_second3", &Common::defeat_streak_for_extra_second3, true, 0, 10'000},
+    {"defeat_streak_extra_second3", &Common::defeat_streak_extra_second3, true, 0, kHourSeconds},
+    {"defeat_streak_for_extra_second4", &Common::defeat_streak_for_extra_second4, true, 0, 10'000},
+    {"defeat_streak_extra_second4", &Common::defeat_streak_extra_second4, true, 0, kHourSeconds},
 }};
+
+constexpr std::int32_t kMaxVersion = std::numeric_limits<std::int32_t>::max();
 
 // The three values a "common" record must carry, non-zero.
 const std::array<const char*, 3> kCommonRequired = {"banner_offset_millisecond", "interstitial_offset_millisecond",
@@ -175,12 +196,25 @@ const std::array<FlagField, 5> kFlagFields = {{
     {"inhouse_ad_tolvary", &Platform::inhouse_ad_tolvary},
 }};
 
-// A cached number that is negative is damaged: the default serves.
-std::int32_t CachedInt(const platform::PreferenceStore& prefs, const char* key, std::int32_t fallback) {
+// A cached number outside its range is damaged: the default serves.
+std::int32_t CachedInt(const platform::PreferenceStore& prefs, const char* key, std::int32_t fallback,
+                       std::int32_t min, std::int32_t max) {
     const int v = prefs.GetInt(key, fallback);
-    if (v < 0) {
-        LogError("LoadDefaultConfig", std::string("the cached ") + key + " " + std::to_string(v) +
-                                          " is negative; the default is used.");
+    if (v < min || v > max) {
+        LogError("LoadDefaultConfig", std::string("the cached ") + key + " " + std::to_string(v) + " is outside " +
+                                          std::to_string(min) + " to " + std::to_string(max) + "; the default is used.");
+        return fallback;
+    }
+    return v;
+}
+
+// A cached text longer than any unit id is damaged: the default serves.
+std::string CachedText(const platform::PreferenceStore& prefs, const char* key, const std::string& fallback) {
+    std::string v = prefs.GetString(key, fallback);
+    if (v.size() > AnalyticsManager::MAX_REMOTE_TEXT_LENGTH) {
+        LogError("LoadDefaultConfig", std::string("the cached ") + key + " is longer than " +
+                                          std::to_string(AnalyticsManager::MAX_REMOTE_TEXT_LENGTH) +
+                                          " bytes; the default is used.");
         return fallback;
     }
     return v;
@@ -261,6 +295,7 @@ void AnalyticsManager::Reset() {
     _isFetched = false;
     _isSaved = false;
     _isInitialized = false;
+    _hasConsent = false;
 }
 
 IDataRemoteConfig& AnalyticsManager::RemoteConfigHook() {
@@ -300,10 +335,10 @@ void AnalyticsManager::LoadDefaultConfig() {
     auto platformRecord = std::make_unique<RemoteConfigPlatform>(DefaultPlatform());
     auto commonRecord = std::make_unique<RemoteConfigCommon>(DefaultCommon());
     if (platform::PreferenceStore* prefs = Prefs()) {
-        platformRecord->min_store_ver = CachedInt(*prefs, "min_store_ver", platformRecord->min_store_ver);
+        platformRecord->min_store_ver = CachedInt(*prefs, "min_store_ver", platformRecord->min_store_ver, 0, kMaxVersion);
         for (const auto& f : kTextFields) {
             // The untiered ids are never cached: they come out empty.
-            if (f.isStored) platformRecord.get()->*f.field = prefs->GetString(f.name, platformRecord.get()->*f.field);
+            if (f.isStored) platformRecord.get()->*f.field = CachedText(*prefs, f.name, platformRecord.get()->*f.field);
         }
         for (const auto& f : kFlagFields) {
             const bool fallback = platformRecord.get()->*f.field;
@@ -311,7 +346,8 @@ void AnalyticsManager::LoadDefaultConfig() {
         }
         for (const auto& f : kCommonFields) {
             // Fields that are never cached keep their defaults.
-            if (f.isStored) commonRecord.get()->*f.field = CachedInt(*prefs, f.name, commonRecord.get()->*f.field);
+            if (f.isStored)
+                commonRecord.get()->*f.field = CachedInt(*prefs, f.name, commonRecord.get()->*f.field, f.min, f.max);
         }
     }
     _remoteConfigPlatform = std::move(platformRecord);
@@ -329,11 +365,16 @@ void AnalyticsManager::Initialize() {
     // The screen is read here, on the main thread; the answer only sends it.
     const std::string device = MyUtilities::IsTablet() ? "Android_Tablet" : "Android_Phone";
     platform::AnalyticsService* service = &Service();
+    // The player's stored consent answer decides whether anything is collected.
+    SetCollectionConsent(GDPR::HasConsent());
     service->CheckAndFixDependencies([service, dispatcher, device](platform::AnalyticsDependencyStatus status) {
         // Worker thread.
         if (status != platform::AnalyticsDependencyStatus::Available) return;
-        _isInitialized = true;
-        service->SetAnalyticsCollectionEnabled(true);
+        {
+            std::lock_guard<std::mutex> lock(_collectionMutex);
+            _isInitialized = true;
+            service->SetAnalyticsCollectionEnabled(_hasConsent.load());
+        }
         service->FetchAsync(0.0, [dispatcher] { dispatcher->Post([] { _OnFetchRemoteConfigComplete(); }); });
         LogInstallerName(service->InstallerPackageName());
         SetDeviceByOS(device);
@@ -365,7 +406,7 @@ void AnalyticsManager::_SaveRemoteConfig() {
         FieldReader reader(*obj, "configPlatform");
         auto record = std::make_unique<RemoteConfigPlatform>(DefaultPlatform());
         bool isComplete = true;
-        if (auto v = reader.Int("min_store_ver")) record->min_store_ver = *v;
+        if (auto v = reader.Int("min_store_ver", 0, kMaxVersion)) record->min_store_ver = *v;
         for (const auto& f : kTextFields) {
             auto v = reader.Text(f.name);
             if (v) {
@@ -404,7 +445,7 @@ void AnalyticsManager::_SaveRemoteConfig() {
         for (const auto& f : kCommonFields) {
             bool isRequired = false;
             for (const char* r : kCommonRequired) isRequired = isRequired || std::string_view(r) == f.name;
-            auto v = reader.Int(f.name);
+            auto v = reader.Int(f.name, f.min, f.max);
             if (v) {
                 record.get()->*f.field = *v;
             } else if (isRequired) {
@@ -493,13 +534,19 @@ QM_COMMON_GETTER(GetRemoteConfigDefeatStreakExtraSecond4, defeat_streak_extra_se
 // ---- the two primitives ------------------------------------------------------------
 
 void AnalyticsManager::_LogEvent(const std::string& key) {
-    if (!_isInitialized.load()) return;
+    if (!_isInitialized.load() || !_hasConsent.load()) return;
     Service().LogEvent(key);
 }
 
 void AnalyticsManager::_SetUserProperty(const std::string& key, const std::string& value) {
-    if (!_isInitialized.load()) return;
+    if (!_isInitialized.load() || !_hasConsent.load()) return;
     Service().SetUserProperty(key, value);
+}
+
+void AnalyticsManager::SetCollectionConsent(bool isGranted) {
+    std::lock_guard<std::mutex> lock(_collectionMutex);
+    _hasConsent = isGranted;
+    if (_isInitialized.load()) Service().SetAnalyticsCollectionEnabled(isGranted);
 }
 
 // ---- user properties -------------------------------------------------------------------

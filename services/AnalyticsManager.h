@@ -8,13 +8,16 @@
 //
 // Analytics: one named operation per fact; each builds bare event names (no
 // parameters) or a user property and sends it once the service has answered
-// ready. Before that everything is dropped, never queued; no operation ever
-// reports failure to its caller.
+// ready and while the player's consent answer grants collection. Otherwise
+// everything is dropped, never queued; no operation ever reports failure to
+// its caller.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -78,6 +81,9 @@ public:
 
     AnalyticsManager() = delete;
 
+    // The longest remote or cached text value accepted (unit ids are far shorter).
+    static constexpr std::size_t MAX_REMOTE_TEXT_LENGTH = 256;
+
     // ---- wiring ----
     // The outside service (none: the process-wide LocalAnalyticsService).
     static void SetService(platform::AnalyticsService* service);
@@ -94,6 +100,11 @@ public:
     static void Initialize();
     static void CheckAndSaveRemoteConfig();
     static bool IsInitialized() { return _isInitialized.load(); }
+    // The player's consent answer: events and user properties are sent, and
+    // the service collects, only while it is granted. Initialize reads the
+    // stored answer; the consent flow hands over every later one.
+    static void SetCollectionConsent(bool isGranted);
+    static bool HasCollectionConsent() { return _hasConsent.load(); }
     static bool IsFetched() { return _isFetched; }
     static bool IsSaved() { return _isSaved; }
 
@@ -300,4 +311,7 @@ private:
     static inline bool _isFetched = false;
     static inline bool _isSaved = false;
     static inline std::atomic<bool> _isInitialized{false};
+    static inline std::atomic<bool> _hasConsent{false};
+    // Orders the readiness answer (worker) and consent changes (main thread).
+    static inline std::mutex _collectionMutex;
 };

@@ -1,7 +1,10 @@
 #include "services/GDPR.h"
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "services/AnalyticsManager.h"
+#include "services/MyAdsManager.h"
 
 namespace {
 platform::ConsentService* g_service = nullptr;
@@ -12,6 +15,14 @@ void GDPR::SetService(platform::ConsentService* service) { g_service = service; 
 platform::ConsentService& GDPR::Service() {
     static platform::LocalConsentService local;
     return g_service != nullptr ? *g_service : local;
+}
+
+bool GDPR::HasConsent() { return Service().Choice() == platform::ConsentChoice::Granted; }
+
+void GDPR::ApplyChoice() {
+    const bool isGranted = HasConsent();
+    AnalyticsManager::SetCollectionConsent(isGranted);
+    MyAdsManager::Service().SetMediationConsent(MEDIATION_CONSENT_KEY, isGranted);
 }
 
 // The SDK's answers may come after this component is gone; they are tied to it by a handle.
@@ -29,6 +40,7 @@ void GDPR::OnConsentInfoUpdated(const platform::ConsentError& error) {
         platform::Log::Error(*error);
         return;
     }
+    ApplyChoice();
     if (Service().IsConsentFormAvailable()) LoadConsentForm();
 }
 
@@ -58,5 +70,13 @@ void GDPR::OnShowForm(const platform::ConsentError& error) {
         platform::Log::Error(*error);
         return;
     }
-    LoadConsentForm();
+    ApplyChoice();
+    // The next round waits for the next frame: a form that answers at once
+    // while consent stays required would otherwise recurse without end.
+    platform::Handle<GDPR> self(this);
+    platform::Engine::Current().NextFrame(
+        [self] {
+            if (GDPR* g = self.Get()) g->LoadConsentForm();
+        },
+        platform::Handle<platform::Object>(this));
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "data/ProfileManager.h"
 #include "services/ServicesConfig.h"
 
 namespace {
 
+using CounterGroup = ServicesConfig::CounterGroup;
 platform::GamesService* g_service = nullptr;
 platform::CloudKeyValueStore* g_cloud = nullptr;
 platform::Random* g_random = nullptr;
@@ -101,6 +103,9 @@ IProfileChangeReporter& GameCenterManager::ProfileChangeHook() {
 void GameCenterManager::Initialize(Callback onAchievementCompleted, Callback onCloudSaveLoaded) {
     _onAchievementCompleted = std::move(onAchievementCompleted);
     _onCloudSaveLoaded = std::move(onCloudSaveLoaded);
+    // Until the profile has been reconciled with the cloud copy, nothing of
+    // this run (the restore from achievements included) overwrites that copy.
+    if (!_isCloudSaveLoaded || !_isAchievementLoaded) ProfileManager::Instance().HoldCloudWrites();
     platform::GamesService& service = Service();
     service.SetDebugLogEnabled(false);
     service.Activate();
@@ -293,6 +298,62 @@ void GameCenterManager::PostAchievementPinkChestHunter() {
 void GameCenterManager::PostAchievementGoldenHand() {
     const auto& g = ServicesConfig::Current().ItemUse;
     _PostCounter(g.Lucky, LUCKY_ITEM_USE, g.First, g.Incremental);
+}
+
+// ---- the catalogue ------------------------------------------------------------------
+
+std::vector<GameCenterManager::AchievementEntry> GameCenterManager::AchievementCatalog() {
+    const ServicesConfig& c = ServicesConfig::Current();
+    std::vector<AchievementEntry> out;
+    auto levels = [&out](const std::vector<std::string>& ids, const std::vector<int>& thresholds, const char* key) {
+        for (std::size_t k = 0; k < ids.size() && k < thresholds.size(); ++k) out.push_back({ids[k], key, thresholds[k], 0});
+    };
+    levels(c.Challenge, kChallenge, "ACHIEVEMENT_CHALLENGE");
+    levels(c.Endless, kEndless, "ACHIEVEMENT_ENDLESS");
+    levels(c.LimitedTime, kLimited, "ACHIEVEMENT_LIMITED_TIME");
+    levels(c.TimeBomb, kLimited, "ACHIEVEMENT_TIME_BOMB");
+    auto single = [&out](const std::string& id, const char* key) {
+        if (!id.empty()) out.push_back({id, key, 0, 0});
+    };
+    auto group = [&](const CounterGroup& g, const char* lucky, const char* first, const char* incremental) {
+        if (lucky != nullptr) single(g.Lucky, lucky);
+        single(g.First, first);
+        for (std::size_t k = 0; k < g.Incremental.size(); ++k) {
+            const int steps = k < g.Steps.size() ? g.Steps[k] : 1;
+            out.push_back({g.Incremental[k], incremental, steps, steps});
+        }
+    };
+    group(c.Play, "ACHIEVEMENT_PLAY_LUCKY", "ACHIEVEMENT_PLAY_FIRST", "ACHIEVEMENT_PLAY");
+    group(c.FreeGift, "ACHIEVEMENT_FREE_GIFT_LUCKY", "ACHIEVEMENT_FREE_GIFT_FIRST", "ACHIEVEMENT_FREE_GIFT");
+    group(c.SmallChest, nullptr, "ACHIEVEMENT_SMALL_CHEST_FIRST", "ACHIEVEMENT_SMALL_CHEST");
+    group(c.LargeChest, nullptr, "ACHIEVEMENT_LARGE_CHEST_FIRST", "ACHIEVEMENT_LARGE_CHEST");
+    single(c.LuckyChest, "ACHIEVEMENT_CHEST_LUCKY");
+    group(c.ItemUse, "ACHIEVEMENT_ITEM_USE_LUCKY", "ACHIEVEMENT_ITEM_USE_FIRST", "ACHIEVEMENT_ITEM_USE");
+    return out;
+}
+
+std::vector<GameCenterManager::LeaderboardEntry> GameCenterManager::LeaderboardCatalog() {
+    const ServicesConfig& c = ServicesConfig::Current();
+    std::vector<LeaderboardEntry> out;
+    for (const auto& [id, key] : {std::pair{c.LeaderboardChallenge, "LEADERBOARD_CHALLENGE"},
+                                  std::pair{c.LeaderboardEndless, "LEADERBOARD_ENDLESS"},
+                                  std::pair{c.LeaderboardLimitedTime, "LEADERBOARD_LIMITED_TIME"},
+                                  std::pair{c.LeaderboardTimeBomb, "LEADERBOARD_TIME_BOMB"}}) {
+        if (!id.empty()) out.push_back({id, key});
+    }
+    return out;
+}
+
+std::vector<platform::AchievementDefinition> GameCenterManager::AchievementDefinitions() {
+    std::vector<platform::AchievementDefinition> out;
+    for (const auto& e : AchievementCatalog()) out.push_back({e.id, e.totalSteps});
+    return out;
+}
+
+std::vector<std::string> GameCenterManager::LeaderboardIds() {
+    std::vector<std::string> out;
+    for (const auto& e : LeaderboardCatalog()) out.push_back(e.id);
+    return out;
 }
 
 // ---- leaderboards ------------------------------------------------------------------

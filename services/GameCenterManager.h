@@ -82,6 +82,28 @@ public:
     // The level thresholds of a mode's achievements, in posting order.
     static const std::vector<int>& Thresholds(EGameMode mode);
 
+    // ---- what the service defines, and its screens list ----
+    struct AchievementEntry {
+        std::string id;
+        // Localization key of the title; its "{0}" is `count`.
+        std::string titleKey;
+        int count = 0;
+        // Steps to complete an incremental achievement; 0 for the others.
+        int totalSteps = 0;
+    };
+    // Every configured achievement: the four modes' levels, then the counter
+    // groups (games, free gifts, blue and pink chests, the chests' lucky one,
+    // item use), each lucky, first, then incremental.
+    static std::vector<AchievementEntry> AchievementCatalog();
+    struct LeaderboardEntry {
+        std::string id;
+        std::string titleKey;
+    };
+    static std::vector<LeaderboardEntry> LeaderboardCatalog();
+    // The catalogue as the service's definitions.
+    static std::vector<platform::AchievementDefinition> AchievementDefinitions();
+    static std::vector<std::string> LeaderboardIds();
+
     // The restore of progress from the player's achievements (none: the load failed).
     static void _OnLoadAchievements(const platform::AchievementList& achievements);
 

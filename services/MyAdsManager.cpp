@@ -6,6 +6,7 @@
 #include "platform/Json.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "services/GDPR.h"
 #include "services/ServicesConfig.h"
 
 namespace {
@@ -102,7 +103,7 @@ void MyAdsManager::Initialize(Callback onCompleteCallback) {
             dispatcher->Post(complete);
         }
     });
-    service.SetMediationConsent("gdpr.consent", true);
+    service.SetMediationConsent("gdpr.consent", GDPR::HasConsent());
 }
 
 // ---- fallback unit ids ---------------------------------------------------------
@@ -132,145 +133,145 @@ std::string MyAdsManager::_UnitId(const std::string* given, const std::string& k
 
 void MyAdsManager::LoadInterstitialAd(const std::string* adUnitId, Callback onLoadedCallback,
                                       Callback onFailedToLoadCallback) {
-    const std::string unitId = _UnitId(adUnitId, KEY_INTERSTITIAL_AD_ID, _androidDefaultInterstitialAdId);
-    _onInterstitialAdLoadedCallback = std::move(onLoadedCallback);
-    _onInterstitialAdFailedToLoadCallback = std::move(onFailedToLoadCallback);
-    _sdk->isLoadingInterstitial = true;
-    _sdk->delay = CALLBACK_DELAY_FRAME;
-    {
-        std::lock_guard<std::mutex> lock(_sdk->adMutex);
-        if (_sdk->interstitialAd) {
-            _sdk->interstitialAd->Destroy();
-            _sdk->interstitialAd.reset();
-        }
-    }
-    std::shared_ptr<SdkState> sdk = _sdk;
-    Service().Load(platform::AdFormat::Interstitial, unitId,
-                   [sdk](std::shared_ptr<platform::FullScreenAd> ad, std::string error) {
-                       // SDK thread: flags and counters only.
-                       sdk->isLoadingInterstitial = false;
-                       if (!ad || !error.empty()) {
-                           sdk->interstitialFailedToLoadDelayFrameCallback = sdk->delay.load();
-                           return;
-                       }
-                       // The ad is held by the state: its handlers hold the state weakly.
-                       std::weak_ptr<SdkState> weak = sdk;
-                       platform::FullScreenAd::Handlers handlers;
-                       handlers.onOpened = [weak] {
-                           if (auto s = weak.lock()) s->interstitialOpenedDelayFrameCallback = s->delay.load();
-                       };
-                       handlers.onClosed = [weak] {
-                           if (auto s = weak.lock()) {
-                               s->isShowingInterstitial = false;
-                               s->interstitialClosedDelayFrameCallback = s->delay.load();
-                           }
-                       };
-                       ad->SetHandlers(std::move(handlers));
-                       {
-                           std::lock_guard<std::mutex> lock(sdk->adMutex);
-                           sdk->interstitialAd = std::move(ad);
-                       }
-                       sdk->interstitialLoadedDelayFrameCallback = sdk->delay.load();
-                   });
+    _Load(platform::AdFormat::Interstitial,
+          _UnitId(adUnitId, KEY_INTERSTITIAL_AD_ID, _androidDefaultInterstitialAdId), std::move(onLoadedCallback),
+          std::move(onFailedToLoadCallback));
 }
 
 void MyAdsManager::LoadRewardedAd(const std::string* adUnitId, Callback onLoadedCallback,
                                   Callback onFailedToLoadCallback) {
-    const std::string unitId = _UnitId(adUnitId, KEY_REWARDED_AD_ID, _androidDefaultRewardedAdId);
-    _onRewardedAdLoadedCallback = std::move(onLoadedCallback);
-    _onRewardedAdFailedToLoadCallback = std::move(onFailedToLoadCallback);
-    _sdk->isLoadingRewarded = true;
+    _Load(platform::AdFormat::Rewarded, _UnitId(adUnitId, KEY_REWARDED_AD_ID, _androidDefaultRewardedAdId),
+          std::move(onLoadedCallback), std::move(onFailedToLoadCallback));
+}
+
+void MyAdsManager::_Load(platform::AdFormat format, const std::string& unitId, Callback onLoaded,
+                         Callback onFailedToLoad) {
+    Callbacks& callbacks = format == platform::AdFormat::Rewarded ? _rewarded : _interstitial;
+    callbacks.loaded = std::move(onLoaded);
+    callbacks.failedToLoad = std::move(onFailedToLoad);
+    FormatState& state = _sdk->Of(format);
+    state.isLoading = true;
     _sdk->delay = CALLBACK_DELAY_FRAME;
+    std::shared_ptr<platform::FullScreenAd> previous;
     {
         std::lock_guard<std::mutex> lock(_sdk->adMutex);
-        if (_sdk->rewardedAd) {
-            _sdk->rewardedAd->Destroy();
-            _sdk->rewardedAd.reset();
-        }
+        previous = std::move(state.ad);
+        state.ad.reset();
+    }
+    if (previous) {
+        // A video still on screen is over for this manager: nothing it raises is delivered.
+        state.isShowing = false;
+        previous->Destroy();
     }
     std::shared_ptr<SdkState> sdk = _sdk;
-    Service().Load(platform::AdFormat::Rewarded, unitId,
-                   [sdk](std::shared_ptr<platform::FullScreenAd> ad, std::string error) {
-                       if (!ad || !error.empty()) {
-                           sdk->rewardedFailedToLoadDelayFrameCallback = sdk->delay.load();
-                           return;
-                       }
-                       std::weak_ptr<SdkState> weak = sdk;
-                       platform::FullScreenAd::Handlers handlers;
-                       handlers.onOpened = [weak] {
-                           if (auto s = weak.lock()) s->rewardedOpenedDelayFrameCallback = s->delay.load();
-                       };
-                       handlers.onFailedToOpen = [weak] {
-                           if (auto s = weak.lock()) s->rewardedFailedToOpenDelayFrameCallback = s->delay.load();
-                       };
-                       handlers.onClosed = [weak] {
-                           if (auto s = weak.lock()) {
-                               s->isShowingRewarded = false;
-                               s->rewardedClosedDelayFrameCallback = s->delay.load();
-                           }
-                       };
-                       ad->SetHandlers(std::move(handlers));
-                       {
-                           std::lock_guard<std::mutex> lock(sdk->adMutex);
-                           sdk->rewardedAd = std::move(ad);
-                       }
-                       sdk->rewardedLoadedDelayFrameCallback = sdk->delay.load();
-                   });
+    Service().Load(format, unitId, [sdk, format](std::shared_ptr<platform::FullScreenAd> ad, std::string error) {
+        _OnLoadResult(sdk, format, std::move(ad), error);
+    });
+}
+
+// SDK thread: flags, counters and the ad field only.
+void MyAdsManager::_OnLoadResult(const std::shared_ptr<SdkState>& sdk, platform::AdFormat format,
+                                 std::shared_ptr<platform::FullScreenAd> ad, const std::string& error) {
+    FormatState& state = sdk->Of(format);
+    const bool isInterstitial = format == platform::AdFormat::Interstitial;
+    if (isInterstitial) state.isLoading = false;
+    if (!ad || !error.empty() || ad->Format() != format) {
+        state.failedToLoadDelayFrameCallback = sdk->delay.load();
+        return;
+    }
+    // The handlers hold the state weakly and answer only while their ad is current.
+    std::weak_ptr<SdkState> weak = sdk;
+    const platform::FullScreenAd* self = ad.get();
+    auto current = [weak, self]() -> std::shared_ptr<SdkState> {
+        auto s = weak.lock();
+        return s && s->IsCurrent(self) ? s : nullptr;
+    };
+    platform::FullScreenAd::Handlers handlers;
+    handlers.onOpened = [current, format] {
+        if (auto s = current(); s && s->Of(format).isShowing) s->Of(format).openedDelayFrameCallback = s->delay.load();
+    };
+    handlers.onFailedToOpen = [current, format] {
+        if (auto s = current(); s && s->Of(format).isShowing.exchange(false))
+            s->Of(format).failedToOpenDelayFrameCallback = s->delay.load();
+    };
+    handlers.onClosed = [current, format] {
+        if (auto s = current(); s && s->Of(format).isShowing.exchange(false))
+            s->Of(format).closedDelayFrameCallback = s->delay.load();
+    };
+    ad->SetHandlers(std::move(handlers));
+    std::shared_ptr<platform::FullScreenAd> replaced;
+    {
+        std::lock_guard<std::mutex> lock(sdk->adMutex);
+        replaced = std::move(state.ad);
+        state.ad = ad;
+    }
+    // Two loads answered one after the other: the earlier ad is released.
+    if (replaced && replaced != ad) replaced->Destroy();
+    state.loadedDelayFrameCallback = sdk->delay.load();
 }
 
 // ---- queries -------------------------------------------------------------------
 
 bool MyAdsManager::IsInterstitialAdLoaded() const {
-    if (_sdk->isShowingInterstitial) return true;
-    std::lock_guard<std::mutex> lock(_sdk->adMutex);
-    return _sdk->interstitialAd && _sdk->interstitialAd->CanShow();
+    if (_sdk->interstitial.isShowing) return true;
+    auto ad = _sdk->Ad(platform::AdFormat::Interstitial);
+    return ad && ad->CanShow();
 }
 
 bool MyAdsManager::IsRewardedAdLoaded() const {
-    if (_sdk->isShowingRewarded) return true;
-    std::lock_guard<std::mutex> lock(_sdk->adMutex);
-    return _sdk->rewardedAd && _sdk->rewardedAd->CanShow();
+    if (_sdk->rewarded.isShowing) return true;
+    auto ad = _sdk->Ad(platform::AdFormat::Rewarded);
+    return ad && ad->CanShow();
 }
 
 // ---- shows ---------------------------------------------------------------------
 
-void MyAdsManager::ShowInterstitialAd(Callback onOpeningCallback, Callback onClosedCallback) {
-    std::shared_ptr<platform::FullScreenAd> ad;
-    {
-        std::lock_guard<std::mutex> lock(_sdk->adMutex);
-        ad = _sdk->interstitialAd;
+bool MyAdsManager::_CanShow(platform::AdFormat format) const {
+    // One showing at a time, of an ad the SDK can still show.
+    if (_sdk->Of(format).isShowing) return false;
+    std::shared_ptr<platform::FullScreenAd> ad = _sdk->Ad(format);
+    return ad && ad->CanShow();
+}
+
+void MyAdsManager::_Show(platform::AdFormat format) {
+    FormatState& state = _sdk->Of(format);
+    std::shared_ptr<platform::FullScreenAd> ad = _sdk->Ad(format);
+    if (!ad) return;
+    state.isShowing = true;
+    state.isHasReward = false;
+    std::function<void()> onReward;
+    if (format == platform::AdFormat::Rewarded) {
+        std::weak_ptr<SdkState> weak = _sdk;
+        const platform::FullScreenAd* self = ad.get();
+        onReward = [weak, self] {
+            auto s = weak.lock();
+            if (s && s->IsCurrent(self) && s->rewarded.isShowing) s->rewarded.isHasReward = true;
+        };
     }
-    if (!_sdk->isShowingInterstitial && (!ad || !ad->CanShow())) return;
-    _onInterstitialAdLoadedCallback = nullptr;
-    _onInterstitialAdFailedToLoadCallback = nullptr;
-    _onInterstitialAdOpenedCallback = std::move(onOpeningCallback);
-    _onInterstitialAdClosedCallback = std::move(onClosedCallback);
-    _sdk->isShowingInterstitial = true;
-    if (ad) Service().Show(ad, nullptr);
+    Service().Show(ad, std::move(onReward));
+}
+
+void MyAdsManager::ShowInterstitialAd(Callback onOpeningCallback, Callback onClosedCallback) {
+    if (!_CanShow(platform::AdFormat::Interstitial)) return;
+    // Stored before the SDK is asked: an SDK may answer within the call.
+    _interstitial.loaded = _interstitial.failedToLoad = nullptr;
+    _interstitial.ClearShow();
+    _interstitial.opened = std::move(onOpeningCallback);
+    _interstitial.closed = std::move(onClosedCallback);
+    _Show(platform::AdFormat::Interstitial);
 }
 
 void MyAdsManager::ShowRewardedAd(Callback onOpenedCallback, Callback onUserEarnedRewardCallback,
                                   Callback onFailedToOpenCallback, Callback onSkippedCallback,
                                   Callback onClosedCallback) {
-    std::shared_ptr<platform::FullScreenAd> ad;
-    {
-        std::lock_guard<std::mutex> lock(_sdk->adMutex);
-        ad = _sdk->rewardedAd;
-    }
-    if (!_sdk->isShowingRewarded && (!ad || !ad->CanShow())) return;
-    _onRewardedAdLoadedCallback = nullptr;
-    _onRewardedAdFailedToLoadCallback = nullptr;
-    _onRewardedAdOpenedCallback = std::move(onOpenedCallback);
-    _onRewardedAdUserEarnedRewardCallback = std::move(onUserEarnedRewardCallback);
-    _onRewardedAdFailedToOpenCallback = std::move(onFailedToOpenCallback);
-    _onRewardedAdSkippedCallback = std::move(onSkippedCallback);
-    _onRewardedAdClosedCallback = std::move(onClosedCallback);
-    _sdk->isShowingRewarded = true;
-    _sdk->isHasReward = false;
-    std::weak_ptr<SdkState> weak = _sdk;
-    if (ad) Service().Show(ad, [weak] {
-        if (auto s = weak.lock()) s->isHasReward = true;
-    });
+    if (!_CanShow(platform::AdFormat::Rewarded)) return;
+    _rewarded.loaded = _rewarded.failedToLoad = nullptr;
+    _rewarded.opened = std::move(onOpenedCallback);
+    _rewarded.earned = std::move(onUserEarnedRewardCallback);
+    _rewarded.failedToOpen = std::move(onFailedToOpenCallback);
+    _rewarded.skipped = std::move(onSkippedCallback);
+    _rewarded.closed = std::move(onClosedCallback);
+    _Show(platform::AdFormat::Rewarded);
 }
 
 // ---- the per-frame step ------------------------------------------------------------
@@ -283,50 +284,55 @@ bool MyAdsManager::_Fires(std::atomic<int>& counter) {
     return false;
 }
 
-void MyAdsManager::Step() {
-    SdkState& s = *_sdk;
-    // 1. Interstitial load result.
-    if (s.interstitialLoadedDelayFrameCallback.load() > 0) {
-        if (_Fires(s.interstitialLoadedDelayFrameCallback)) {
-            s.isLoadingInterstitial = false;
-            _Invoke(_onInterstitialAdLoadedCallback);
+// The load result: the loaded counter first; only when it is idle the failed one.
+void MyAdsManager::_StepLoad(FormatState& state, Callbacks& callbacks) {
+    if (state.loadedDelayFrameCallback.load() > 0) {
+        if (_Fires(state.loadedDelayFrameCallback)) {
+            state.isLoading = false;
+            _Invoke(callbacks.loaded);
         }
-    } else if (_Fires(s.interstitialFailedToLoadDelayFrameCallback)) {
-        s.isLoadingInterstitial = false;
-        _Invoke(_onInterstitialAdFailedToLoadCallback);
+    } else if (_Fires(state.failedToLoadDelayFrameCallback)) {
+        state.isLoading = false;
+        _Invoke(callbacks.failedToLoad);
     }
+}
+
+void MyAdsManager::Step() {
+    FormatState& interstitial = _sdk->interstitial;
+    FormatState& rewarded = _sdk->rewarded;
+    // 1. Interstitial load result.
+    _StepLoad(interstitial, _interstitial);
     // 2. Interstitial opened.
-    if (_Fires(s.interstitialOpenedDelayFrameCallback)) _Invoke(_onInterstitialAdOpenedCallback);
-    // 3. Interstitial closed.
-    if (_Fires(s.interstitialClosedDelayFrameCallback)) {
-        s.isLoadingInterstitial = false;
-        _Invoke(_onInterstitialAdClosedCallback);
+    if (_Fires(interstitial.openedDelayFrameCallback)) _Invoke(_interstitial.opened);
+    // 3. Interstitial closed, or failed to open (which ends the showing the same way).
+    const bool isClosed = _Fires(interstitial.closedDelayFrameCallback);
+    const bool isFailed = _Fires(interstitial.failedToOpenDelayFrameCallback);
+    if (isClosed || isFailed) {
+        interstitial.isLoading = false;
+        const Callback closed = _interstitial.closed;
+        _interstitial.ClearShow();
+        _Invoke(closed);
     }
     // 4. Rewarded load result.
-    if (s.rewardedLoadedDelayFrameCallback.load() > 0) {
-        if (_Fires(s.rewardedLoadedDelayFrameCallback)) {
-            s.isLoadingRewarded = false;
-            _Invoke(_onRewardedAdLoadedCallback);
-        }
-    } else if (_Fires(s.rewardedFailedToLoadDelayFrameCallback)) {
-        s.isLoadingRewarded = false;
-        _Invoke(_onRewardedAdFailedToLoadCallback);
+    _StepLoad(rewarded, _rewarded);
+    // 5. Rewarded opened, or else failed to open; a failed open ends the showing.
+    if (rewarded.openedDelayFrameCallback.load() > 0) {
+        if (_Fires(rewarded.openedDelayFrameCallback)) _Invoke(_rewarded.opened);
+    } else if (_Fires(rewarded.failedToOpenDelayFrameCallback)) {
+        const Callbacks show = _rewarded;
+        _rewarded.ClearShow();
+        rewarded.isHasReward = false;
+        _Invoke(show.failedToOpen);
+        _Invoke(show.closed);
     }
-    // 5. Rewarded opened, or else failed to open.
-    if (s.rewardedOpenedDelayFrameCallback.load() > 0) {
-        if (_Fires(s.rewardedOpenedDelayFrameCallback)) _Invoke(_onRewardedAdOpenedCallback);
-    } else if (_Fires(s.rewardedFailedToOpenDelayFrameCallback)) {
-        _Invoke(_onRewardedAdFailedToOpenCallback);
-    }
-    // 6. Rewarded closed.
-    if (_Fires(s.rewardedClosedDelayFrameCallback)) {
-        s.isLoadingRewarded = false;
+    // 6. Rewarded closed: earned or skipped, then closed, once per showing.
+    if (_Fires(rewarded.closedDelayFrameCallback)) {
+        rewarded.isLoading = false;
         _lastRewardedHideTimestamp = MyLocalTime::CurrentUnixTime();
-        // Read together: the earned or skipped callback may start the next show.
-        const Callback earned = _onRewardedAdUserEarnedRewardCallback;
-        const Callback skipped = _onRewardedAdSkippedCallback;
-        const Callback closed = _onRewardedAdClosedCallback;
-        _Invoke(s.isHasReward.load() ? earned : skipped);
-        _Invoke(closed);
+        const Callbacks show = _rewarded;
+        const bool isEarned = rewarded.isHasReward.exchange(false);
+        _rewarded.ClearShow();
+        _Invoke(isEarned ? show.earned : show.skipped);
+        _Invoke(show.closed);
     }
 }

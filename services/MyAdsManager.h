@@ -4,6 +4,12 @@
 // SDK thread; their handlers only set flags and a counter of
 // CALLBACK_DELAY_FRAME frames, and the per-frame step invokes the stored
 // callback on the main thread when the counter runs out.
+//
+// Every event is tied to the ad that raised it: events of a destroyed or
+// replaced ad, and a second close of the same showing, reach nobody. A show
+// ends once: with closed (a video first reports earned or skipped), or with a
+// failed open (a video first reports failed to open), and its callbacks are
+// dropped when it has been delivered.
 #pragma once
 
 #include <atomic>
@@ -37,7 +43,10 @@ public:
     static void SetService(platform::AdsService* service);
     static platform::AdsService& Service();
 
+    // Starts the SDK. The mediation consent ("gdpr.consent") follows the
+    // player's stored consent answer (GDPR::HasConsent).
     void Initialize(Callback onCompleteCallback);
+    // Test mode (the network's test units) only when asked for; it is off by default.
     void Initialize(bool isTestMode, Callback onCompleteCallback);
     bool IsInitialized() const { return _isInitialized->load(); }
     bool IsTestMode() const { return _isTestMode; }
@@ -57,8 +66,8 @@ public:
 
     bool IsInterstitialAdLoaded() const;
     bool IsRewardedAdLoaded() const;
-    bool IsInterstitialAdLoading() const { return _sdk->isLoadingInterstitial.load(); }
-    bool IsRewardedAdLoading() const { return _sdk->isLoadingRewarded.load(); }
+    bool IsInterstitialAdLoading() const { return _sdk->interstitial.isLoading.load(); }
+    bool IsRewardedAdLoading() const { return _sdk->rewarded.isLoading.load(); }
 
     void ShowInterstitialAd(Callback onOpeningCallback, Callback onClosedCallback);
     void ShowRewardedAd(Callback onOpenedCallback, Callback onUserEarnedRewardCallback, Callback onFailedToOpenCallback,
@@ -83,30 +92,53 @@ protected:
     void Update() override { Step(); }
 
 private:
-    // What the SDK threads write: flags, counters and the ad objects. Shared
-    // with the handlers so that an event after the manager is gone is harmless.
-    struct SdkState {
-        std::atomic<bool> isLoadingInterstitial{false};
-        std::atomic<bool> isShowingInterstitial{false};
-        std::atomic<int> interstitialLoadedDelayFrameCallback{0};
-        std::atomic<int> interstitialFailedToLoadDelayFrameCallback{0};
-        std::atomic<int> interstitialOpenedDelayFrameCallback{0};
-        std::atomic<int> interstitialClosedDelayFrameCallback{0};
-        std::atomic<bool> isLoadingRewarded{false};
-        std::atomic<bool> isShowingRewarded{false};
+    // What the SDK threads write for one format: flags, counters and the ad.
+    // Shared with the handlers so that an event after the manager is gone is harmless.
+    struct FormatState {
+        std::atomic<bool> isLoading{false};
+        std::atomic<bool> isShowing{false};
         std::atomic<bool> isHasReward{false};
-        std::atomic<int> rewardedLoadedDelayFrameCallback{0};
-        std::atomic<int> rewardedFailedToLoadDelayFrameCallback{0};
-        std::atomic<int> rewardedOpenedDelayFrameCallback{0};
-        std::atomic<int> rewardedFailedToOpenDelayFrameCallback{0};
-        std::atomic<int> rewardedClosedDelayFrameCallback{0};
+        std::atomic<int> loadedDelayFrameCallback{0};
+        std::atomic<int> failedToLoadDelayFrameCallback{0};
+        std::atomic<int> openedDelayFrameCallback{0};
+        std::atomic<int> failedToOpenDelayFrameCallback{0};
+        std::atomic<int> closedDelayFrameCallback{0};
+        std::shared_ptr<platform::FullScreenAd> ad;  // guarded by SdkState::adMutex
+    };
+    struct SdkState {
+        FormatState interstitial;
+        FormatState rewarded;
         std::atomic<int> delay{3};
         mutable std::mutex adMutex;
-        std::shared_ptr<platform::FullScreenAd> interstitialAd;
-        std::shared_ptr<platform::FullScreenAd> rewardedAd;
+
+        FormatState& Of(platform::AdFormat format) {
+            return format == platform::AdFormat::Rewarded ? rewarded : interstitial;
+        }
+        std::shared_ptr<platform::FullScreenAd> Ad(platform::AdFormat format) {
+            std::lock_guard<std::mutex> lock(adMutex);
+            return Of(format).ad;
+        }
+        // Whether `ad` is the format's current ad (neither replaced nor destroyed).
+        bool IsCurrent(const platform::FullScreenAd* ad) {
+            std::lock_guard<std::mutex> lock(adMutex);
+            return Of(ad->Format()).ad.get() == ad && !ad->IsDestroyed();
+        }
+    };
+
+    // The callbacks of one format's latest load and show calls (main thread).
+    struct Callbacks {
+        Callback loaded, failedToLoad;
+        Callback opened, failedToOpen, earned, skipped, closed;
+        void ClearShow() { opened = failedToOpen = earned = skipped = closed = nullptr; }
     };
 
     std::string _UnitId(const std::string* given, const std::string& key, const std::string& fallback) const;
+    void _Load(platform::AdFormat format, const std::string& unitId, Callback onLoaded, Callback onFailedToLoad);
+    bool _CanShow(platform::AdFormat format) const;
+    void _Show(platform::AdFormat format);
+    static void _OnLoadResult(const std::shared_ptr<SdkState>& sdk, platform::AdFormat format,
+                              std::shared_ptr<platform::FullScreenAd> ad, const std::string& error);
+    void _StepLoad(FormatState& state, Callbacks& callbacks);
     static bool _Fires(std::atomic<int>& counter);
     // Takes a copy: a callback may start a new load or show, which replaces the stored one.
     static void _Invoke(Callback callback) {
@@ -114,23 +146,13 @@ private:
     }
 
     std::shared_ptr<std::atomic<bool>> _isInitialized = std::make_shared<std::atomic<bool>>(false);
-    bool _isTestMode = true;
+    bool _isTestMode = false;
     std::string _androidDefaultInterstitialAdId;
     std::string _androidDefaultRewardedAdId;
     std::int64_t _lastRewardedHideTimestamp = 0;
     std::shared_ptr<SdkState> _sdk = std::make_shared<SdkState>();
-
-    Callback _onInterstitialAdLoadedCallback;
-    Callback _onInterstitialAdFailedToLoadCallback;
-    Callback _onInterstitialAdOpenedCallback;
-    Callback _onInterstitialAdClosedCallback;
-    Callback _onRewardedAdLoadedCallback;
-    Callback _onRewardedAdFailedToLoadCallback;
-    Callback _onRewardedAdOpenedCallback;
-    Callback _onRewardedAdFailedToOpenCallback;
-    Callback _onRewardedAdSkippedCallback;
-    Callback _onRewardedAdUserEarnedRewardCallback;
-    Callback _onRewardedAdClosedCallback;
+    Callbacks _interstitial;
+    Callbacks _rewarded;
 
     static inline std::mutex _singletonLock;
     static inline platform::Handle<MyAdsManager> _instance;

@@ -44,6 +44,25 @@ std::vector<std::string> Ids(const nlohmann::json& obj, const char* key, std::si
     return out;
 }
 
+// The step counts of a group's incremental achievements: rising whole numbers
+// of at least 1, one per id; anything else is logged and every count is 1.
+std::vector<int> Steps(const nlohmann::json& group, const char* key, std::size_t count) {
+    std::vector<int> steps;
+    const auto it = group.find("steps");
+    bool isValid = it != group.end() && it->is_array() && it->size() == count;
+    for (std::size_t i = 0; isValid && i < count; ++i) {
+        const auto& v = (*it)[i];
+        isValid = v.is_number_integer() && v.get<std::int64_t>() >= 1 && v.get<std::int64_t>() <= 1'000'000 &&
+                  (steps.empty() || v.get<int>() > steps.back());
+        if (isValid) steps.push_back(v.get<int>());
+    }
+    if (!isValid) {
+        if (count > 0) Error(std::string("\"") + key + "\" has no rising step count for each incremental id.");
+        steps.assign(count, 1);
+    }
+    return steps;
+}
+
 ServicesConfig::CounterGroup Group(const nlohmann::json& obj, const char* key, bool hasLucky, std::size_t count) {
     ServicesConfig::CounterGroup group;
     if (!obj.is_object() || !obj.contains(key) || !obj.at(key).is_object()) {
@@ -54,6 +73,7 @@ ServicesConfig::CounterGroup Group(const nlohmann::json& obj, const char* key, b
     if (hasLucky) group.Lucky = Text(g, "lucky");
     group.First = Text(g, "first");
     group.Incremental = Ids(g, "incremental", count);
+    group.Steps = Steps(g, key, group.Incremental.size());
     return group;
 }
 

@@ -12,11 +12,13 @@
 
 struct ServicesConfig {
     // One counter group: a lucky achievement (none for the chests, which
-    // share LuckyChest), a first achievement and the incremental ones.
+    // share LuckyChest), a first achievement and the incremental ones, each
+    // complete after its number of steps (the service's definition).
     struct CounterGroup {
         std::string Lucky;
         std::string First;
         std::vector<std::string> Incremental;
+        std::vector<int> Steps;
     };
 
     static constexpr int NUM_CHALLENGE = 19;

@@ -58,6 +58,9 @@ const char* EnumName(EPopupID id) {
         case EPopupID::LockRulePopup: return "LockRulePopup";
         case EPopupID::FreeGiftPopup: return "FreeGiftPopup";
         case EPopupID::LuckywheelPopup: return "LuckywheelPopup";
+        case EPopupID::ConsentPopup: return "ConsentPopup";
+        case EPopupID::GamesServicePopup: return "GamesServicePopup";
+        case EPopupID::PlaceholderAdPopup: return "PlaceholderAdPopup";
     }
     return nullptr;
 }

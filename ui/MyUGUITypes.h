@@ -51,6 +51,10 @@ enum class EPopupID : std::int32_t {
     LockRulePopup = 10,
     FreeGiftPopup = 11,
     LuckywheelPopup = 12,
+    // 13 is the framework samples' popup.
+    ConsentPopup = 14,
+    GamesServicePopup = 15,
+    PlaceholderAdPopup = 16,
 };
 
 const char* ToString(EBaseState state);

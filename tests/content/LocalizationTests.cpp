@@ -121,6 +121,25 @@ TEST_F(LocalizationTest, MissingKeyGivesTheKeyWithAWarning) {
     EXPECT_EQ(m->LoadKey("_TEXT_THOUSAND"), "");  // an empty cell is an empty text
 }
 
+TEST_F(LocalizationTest, ShortRowGivesTheKeyForColumnsItLacks) {
+    auto* m = Manager(TableConfig("KEY,English,Vietnamese,Arabic\n"
+                                  "SHORT,Short\n"
+                                  "HALF,Half,Nua\n"));
+    m->LoadLanguage(ELanguage::English);
+    EXPECT_EQ(m->LoadKey("SHORT"), "Short");
+    for (ELanguage language : {ELanguage::Vietnamese, ELanguage::Arabic}) {
+        m->LoadLanguage(language);
+        platform::LogCapture log;
+        EXPECT_EQ(m->LoadKey("SHORT"), "SHORT");
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Warning,
+                                 "[MyLocalizationManagerBase] LoadKey(): Key \"SHORT\" missing or null"));
+    }
+    m->LoadLanguage(ELanguage::Vietnamese);
+    EXPECT_EQ(m->LoadKey("HALF"), "Nua");
+    m->LoadLanguage(ELanguage::Arabic);
+    EXPECT_EQ(m->LoadKey("HALF"), "HALF");
+}
+
 TEST_F(LocalizationTest, LanguageWithoutColumnKeepsThePreviousColumn) {
     auto* m = Manager(TableConfig(kTable));
     m->LoadLanguage(ELanguage::Vietnamese);

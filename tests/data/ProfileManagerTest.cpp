@@ -448,16 +448,89 @@ TEST(ProfileCloud, WhichCopyWins) {
     }
 }
 
-TEST(ProfileCloud, DamagedCloudLevelsDoNotOverflow) {
+TEST(ProfileCloud, ADamagedCloudLevelIsNotAdopted) {
     ProfileFixture f;
     ProfileManager profile = f.Make();
     profile.SetChallengeLevel(3);
     f.cloud.SetBool("IsCanRead", true);
-    for (const char* key : {"ChallengeLevel", "EndlessLevel", "LimitedTimeLevel", "TimeBombLevel"}) {
-        f.cloud.SetLong(key, 2147483647);
-    }
+    f.cloud.SetLong("ChallengeLevel", 2147483647);
+    f.cloud.SetLong("EndlessLevel", 8);
+    f.cloud.SetLong("LimitedTimeLevel", 0);
+    f.cloud.SetLong("TimeBombLevel", 1);
+    f.cloud.SetLong("Star", 700);
+    platform::LogCapture log;
     profile.SyncCloudProfile();
-    EXPECT_EQ(profile.ChallengeLevel(), 2147483647);
+    // The damaged levels stand at the local ones; the sound rest of the copy is further on and is taken.
+    EXPECT_EQ(profile.ChallengeLevel(), 3);
+    EXPECT_EQ(profile.LimitedTimeLevel(), 1);
+    EXPECT_EQ(profile.EndlessLevel(), 8);
+    EXPECT_EQ(profile.Star(), 700);
+    EXPECT_EQ(f.cloud.GetLong("ChallengeLevel"), 3);  // repaired by the adoption's own write
+    EXPECT_EQ(log.Count(platform::LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "ChallengeLevel 2147483647"));
+
+    // A damaged level cannot tip the comparison either.
+    ProfileFixture g;
+    ProfileManager other = g.Make();
+    other.SetEndlessLevel(5);
+    g.cloud.SetBool("IsCanRead", true);
+    g.cloud.SetLong("ChallengeLevel", -40);
+    g.cloud.SetLong("EndlessLevel", 2);
+    g.cloud.SetLong("Star", 900);
+    other.SyncCloudProfile();
+    EXPECT_EQ(other.EndlessLevel(), 5);
+    EXPECT_EQ(other.Star(), 0);
+}
+
+TEST(ProfileCloud, AdoptedCountersDoNotPostAchievementsAsIfEarnedNow) {
+    ProfileFixture f;
+    ProfileManager profile = f.Make();
+    f.cloud.SetBool("IsCanRead", true);
+    f.cloud.SetLong("ChallengeLevel", 12);
+    f.cloud.SetLong("PlayGameQuantity", 80);
+    f.cloud.SetLong("FreeGiftQuantity", 6);
+    f.cloud.SetLong("RewardSmallLevel", 4);
+    f.cloud.SetLong("RewardLargeLevel", 3);
+    f.reports.Clear();
+    profile.SyncCloudProfile();
+    EXPECT_EQ(profile.PlayGameQuantity(), 80);
+    EXPECT_EQ(profile.RewardLargeLevel(), 3);
+    for (const char* post : {"PostAchievementPlay", "PostAchievementFreeGiftHunter", "PostAchievementBlueChestHunter",
+                             "PostAchievementPinkChestHunter"})
+        EXPECT_EQ(f.reports.Count(post), 0) << post;
+    // Levels only unlock what they prove: posted again.
+    EXPECT_EQ(f.reports.Count("PostAchievementChallenge"), 1);
+    // Once adopted, the counters post as usual.
+    profile.SetPlayGameQuantity(81);
+    EXPECT_EQ(f.reports.Count("PostAchievementPlay"), 1);
+}
+
+TEST(ProfileCloud, HeldWritesReachTheCloudOnlyWhenTheLocalProfileStays) {
+    struct Case {
+        const char* name;
+        int cloudLevel;
+        bool isLocalKept;
+    };
+    for (const Case c : {Case{"local further", 1, true}, Case{"cloud further", 40, false}}) {
+        SCOPED_TRACE(c.name);
+        ProfileFixture f;
+        ProfileManager profile = f.Make();
+        f.cloud.SetBool("IsCanRead", true);
+        f.cloud.SetLong("ChallengeLevel", c.cloudLevel);
+        f.cloud.SetLong("Star", 500);
+        profile.HoldCloudWrites();
+        profile.SetChallengeLevel(6);
+        profile.SetStar(20);
+        EXPECT_EQ(f.cloud.GetLong("ChallengeLevel"), c.cloudLevel);
+        EXPECT_EQ(f.cloud.GetLong("Star"), 500);
+        profile.SyncCloudProfile();
+        EXPECT_FALSE(profile.IsHoldingCloudWrites());
+        EXPECT_EQ(profile.ChallengeLevel(), c.isLocalKept ? 6 : 40);
+        EXPECT_EQ(f.cloud.GetLong("ChallengeLevel"), c.isLocalKept ? 6 : 40);
+        EXPECT_EQ(f.cloud.GetLong("Star"), c.isLocalKept ? 20 : 500);
+        profile.SetStar(33);
+        EXPECT_EQ(f.cloud.GetLong("Star"), 33);
+    }
 }
 
 TEST(ProfileCloud, WithoutACloudStoreNothingHappens) {

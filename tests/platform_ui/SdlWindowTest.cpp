@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -23,15 +22,6 @@
 namespace {
 
 using namespace platform;
-
-PixelBuffer FromRgba(int w, int h, const std::vector<std::uint8_t>& rgba) {
-    PixelBuffer p;
-    p.width = w;
-    p.height = h;
-    p.pixels.resize(static_cast<std::size_t>(w) * h);
-    std::memcpy(p.pixels.data(), rgba.data(), p.pixels.size() * 4);
-    return p;
-}
 
 bool Near(Color32 a, Color32 b, int tol) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
@@ -98,6 +88,7 @@ TEST(SdlWindow, ResizedWindowLaysOutAgain) {
     SdlBackend* sdl = nullptr;
     Engine engine(SoftwareWindow(sdl));
     ASSERT_TRUE(sdl->Ok());
+    sdl->Attach(UISystem::Current());
     engine.Step();
     DemoScene* demo = BuildDemoScene();
     ASSERT_NE(demo, nullptr);
@@ -137,7 +128,7 @@ TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
         SdlBackend* sdl = nullptr;
         Engine engine(SoftwareWindow(sdl));
         ASSERT_TRUE(sdl->Ok());
-        engine.Step();  // attaches the renderer
+        sdl->Attach(UISystem::Current());
         sdl->FrameRendererOf()->captureFrames = true;
         DemoScene* demo = BuildDemoScene();
         engine.RunFrames(2);
@@ -146,7 +137,7 @@ TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
         ASSERT_TRUE(sdl->CaptureLastFrame(w, h, rgba));
         EXPECT_EQ(w, 540);
         EXPECT_EQ(h, 960);
-        window = FromRgba(w, h, rgba);
+        window = PixelBuffer::FromRgba(w, h, rgba);
         EXPECT_TRUE(sdl->SaveScreenshot("sdl_demo.png"));
 
         // A click in the window's coordinates reaches the button.

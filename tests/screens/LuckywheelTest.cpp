@@ -112,6 +112,45 @@ TEST_F(LuckywheelTest, StopGrantsTheRewardAndSetsTheNextGift) {
     EXPECT_EQ(Profile().FreeGiftQuantity(), gifts + 1);
 }
 
+// "Collect more" pays the larger reward once, however many ads end after it.
+TEST_F(LuckywheelTest, CollectMorePaysOncePerSpin) {
+    LuckywheelPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    popup->_OnClickSpin(click);
+    engine->RunFrames(60 * 5 + 5 + 72);
+    ASSERT_TRUE(popup->ButtonReceiveMore()->GetGameObject()->ActiveSelf());
+    const EGameItemType type = popup->RewardType();
+    const int afterBase = Profile().GetItem(type);
+    auto watchInterstitial = [&] {
+        MyAdsManager::Instance()->LoadInterstitialAd("unit-i", nullptr, nullptr);
+        ads.CompleteLoad(platform::AdFormat::Interstitial, true);
+        engine->RunFrames(3);
+        popup->_OnClickReceiveMore(click);
+        ads.Close(platform::AdFormat::Interstitial);
+        engine->RunFrames(3);
+    };
+    watchInterstitial();
+    const int more = afterBase + popup->RewardQuantityMore() - popup->RewardQuantity();
+    EXPECT_EQ(Profile().GetItem(type), more);
+    watchInterstitial();  // a second tap that reached the handler before the buttons hid
+    popup->_OnClickReceive(click);
+    EXPECT_EQ(Profile().GetItem(type), more);
+}
+
+// The longest accepted gift wait (30 days) is past 32-bit milliseconds.
+class LuckywheelMonthWaitTest : public LuckywheelTest {
+protected:
+    void PrepareProfile() override { engine->Preferences().SetInt("gift_second", 2'592'000); }
+};
+
+TEST_F(LuckywheelMonthWaitTest, TheNextGiftIsAMonthAway) {
+    LuckywheelPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    popup->_OnClickSpin(click);
+    engine->RunFrames(60 * 5 + 5);
+    EXPECT_NEAR(static_cast<double>(Profile().FreeGiftTimestamp() - MyLocalTime::CurrentUnixTime()), 2.592e9, 200.0);
+}
+
 // The reward buttons say what they give: the reward's picture beside "x" and the amount.
 TEST_F(LuckywheelTest, RewardButtonsShowThePictureOfTheReward) {
     for (int spin = 0; spin < 3; ++spin) {

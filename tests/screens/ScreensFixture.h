@@ -12,12 +12,14 @@
 #include "platform/AdsService.h"
 #include "platform/AnalyticsService.h"
 #include "platform/CloudKeyValueStore.h"
+#include "platform/ConsentService.h"
 #include "platform/Engine.h"
 #include "platform/GamesService.h"
 #include "platform/NotificationService.h"
 #include "platform/Random.h"
 #include "screens/GameBoot.h"
 #include "services/AnalyticsManager.h"
+#include "services/GDPR.h"
 #include "services/GameCenterManager.h"
 #include "services/LocalNotificationManager.h"
 #include "services/MyAdsManager.h"
@@ -52,6 +54,8 @@ protected:
     platform::LocalGamesService games;
     platform::LocalCloudKeyValueStore cloud;
     platform::LocalNotificationService notifications;
+    // The player agreed to collection; the consent form is not shown.
+    platform::LocalConsentService consent;
     platform::Random random{20261227};
 
     void SetUp() override { Boot(); }
@@ -73,6 +77,9 @@ protected:
         GameCenterManager::SetCloud(&cloud);
         GameCenterManager::SetRandom(&random);
         MyAdsManager::SetService(&ads);
+        consent.SetChoice(platform::ConsentChoice::Granted);
+        consent.SetStatus(platform::ConsentStatus::Obtained);
+        GDPR::SetService(&consent);
         LocalNotificationManager::Reset();
         LocalNotificationManager::SetService(&notifications);
         LocalNotificationManager::SetRandom(&random);
@@ -98,6 +105,7 @@ protected:
         GameCenterManager::SetCloud(nullptr);
         GameCenterManager::SetRandom(nullptr);
         MyAdsManager::SetService(nullptr);
+        GDPR::SetService(nullptr);
         LocalNotificationManager::SetService(nullptr);
         LocalNotificationManager::SetRandom(nullptr);
         ProfileManager::SetInstance(nullptr);

@@ -276,4 +276,16 @@ TEST(SettingPopupLanguages, TableMapsBothWays) {
     for (int i = 0; i < 18; ++i) EXPECT_EQ(SettingPopup::IndexOfLanguage(SettingPopup::LanguageOfIndex(i)), i);
 }
 
+// "Rate us" answers a tap: the store page goes to the system's address opener.
+TEST_F(SettingPopupTest, RateUsOpensTheStorePage) {
+    SettingPopup* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    platform::GameObject* rate = Part(popup, "Container/Lines/Rate/Button");
+    ASSERT_NE(rate, nullptr);
+    EXPECT_TRUE(liveui::ReachesItself(rate));
+    liveui::Pointer(*engine).Tap(rate);
+    EXPECT_EQ(engine->Headless()->OpenedUrls(), std::vector<std::string>{DataManager::Instance().GetStoreUrl()});
+    EXPECT_EQ(CountEvent("click_setting_popup_rate"), 1);
+}
+
 }  // namespace

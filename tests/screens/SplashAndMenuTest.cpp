@@ -67,6 +67,30 @@ TEST_F(SplashTest, StepsRunOneAFrameInOrderThenTheMainMenuShows) {
     EXPECT_GE(platform::Application::TargetFrameRate(), 60);
 }
 
+// The return-from-background component waits while the splash screen is current.
+TEST_F(SplashTest, AReturnFromTheBackgroundDuringTheSplashLoadsNoAd) {
+    ASSERT_TRUE(engine->RunUntil(
+        [this] {
+            auto* canvas = Manager()->Canvas();
+            return canvas != nullptr && canvas->GetGameObject()->GetComponent<ReOpenAdsManager>() != nullptr;
+        },
+        600));
+    ASSERT_EQ(Manager()->CurrentScene()->ID(), ESceneID::SplashScene);
+    ASSERT_TRUE(MyAdsManager::Instance()->IsInitialized());
+    engine->SendApplicationPause(true);
+    engine->SendApplicationPause(false);
+    EXPECT_TRUE(ads.LoadedUnitIds(platform::AdFormat::Rewarded).empty());
+    EXPECT_TRUE(ads.LoadedUnitIds(platform::AdFormat::Interstitial).empty());
+
+    // On the main menu, with its preloads answered, the same return loads the top tier.
+    ASSERT_TRUE(RunUntilScene(ESceneID::MainMenuScene));
+    ads.CompleteLoad(platform::AdFormat::Rewarded, false);
+    ads.CompleteLoad(platform::AdFormat::Interstitial, false);
+    engine->RunFrames(4);
+    engine->SendApplicationPause(false);
+    EXPECT_EQ(ads.LoadedUnitIds(platform::AdFormat::Rewarded).back(), "quillmere-rewarded-high2");
+}
+
 class MenuTest : public ScreensFixture {
 protected:
     MainMenuScene* Menu() {

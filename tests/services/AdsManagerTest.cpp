@@ -132,14 +132,124 @@ TEST_F(AdsManager, TheEarnedFlagIsClearedAtEachShow) {
     EXPECT_EQ(calls, Strings{"skipped"});
 }
 
-TEST_F(AdsManager, AFailedOpenReachesItsCallbackAndTheVideoStaysShowing) {
+TEST_F(AdsManager, AFailedOpenEndsTheShowingAndFreesTheFormat) {
     LoadRewarded(true);
     calls.clear();
-    manager->ShowRewardedAd(Record("opened"), nullptr, Record("failed to open"), nullptr, nullptr);
+    manager->ShowRewardedAd(Record("opened"), Record("earned"), Record("failed to open"), Record("skipped"),
+                            Record("closed"));
     ads.FailToOpen(AdFormat::Rewarded);
     engine.RunFrames(3);
-    EXPECT_EQ(calls, Strings{"failed to open"});
+    EXPECT_EQ(calls, (Strings{"failed to open", "closed"}));
+    EXPECT_FALSE(manager->IsRewardedAdLoaded());
+    // A later failed load leaves nothing to show, and a show does nothing.
+    LoadRewarded(false);
+    EXPECT_FALSE(manager->IsRewardedAdLoaded());
+    calls.clear();
+    manager->ShowRewardedAd(Record("opened"), nullptr, Record("failed to open"), nullptr, Record("closed"));
+    ads.Close(AdFormat::Rewarded);
+    engine.RunFrames(5);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(ads.ShowCount(AdFormat::Rewarded), 1);
+}
+
+TEST_F(AdsManager, ARewardIsPaidOnceWhenTheSdkClosesTwice) {
+    LoadRewarded(true);
+    calls.clear();
+    manager->ShowRewardedAd(Record("opened"), Record("earned"), nullptr, Record("skipped"), Record("closed"));
+    ads.Open(AdFormat::Rewarded);
+    ads.Reward();
+    ads.Close(AdFormat::Rewarded);
+    engine.RunFrames(3);
+    ads.Reward();
+    ads.Close(AdFormat::Rewarded);
+    engine.RunFrames(5);
+    EXPECT_EQ(calls, (Strings{"opened", "earned", "closed"}));
+}
+
+TEST_F(AdsManager, EventsOfADestroyedAdReachNobody) {
+    LoadRewarded(true);
+    manager->ShowRewardedAd(nullptr, Record("first earned"), nullptr, nullptr, Record("first closed"));
+    const auto first = ads.ShownAd(AdFormat::Rewarded);
+    // The first video is left on screen; the next load replaces it.
+    LoadRewarded(true);
+    EXPECT_TRUE(first->IsDestroyed());
+    calls.clear();
+    manager->ShowRewardedAd(Record("second opened"), Record("second earned"), nullptr, Record("second skipped"),
+                            Record("second closed"));
+    first->RaiseOpened();
+    first->RaiseClosed();
+    engine.RunFrames(5);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(manager->IsRewardedAdLoaded());  // the second one is still showing
+    ads.Open(AdFormat::Rewarded);
+    ads.Close(AdFormat::Rewarded);
+    engine.RunFrames(3);
+    EXPECT_EQ(calls, (Strings{"second opened", "second skipped", "second closed"}));
+}
+
+TEST_F(AdsManager, AnInterstitialThatFailsToOpenIsNoLongerLoadedAndItsFlowGoesOn) {
+    manager->LoadInterstitialAd("unit-i", nullptr, nullptr);
+    ads.CompleteLoad(AdFormat::Interstitial, true);
+    engine.RunFrames(3);
+    manager->ShowInterstitialAd(Record("opening"), Record("closed"));
+    EXPECT_TRUE(manager->IsInterstitialAdLoaded());
+    ads.FailToOpen(AdFormat::Interstitial);
+    engine.RunFrames(3);
+    EXPECT_EQ(calls, Strings{"closed"});
+    EXPECT_FALSE(manager->IsInterstitialAdLoaded());
+    EXPECT_FALSE(manager->IsInterstitialAdLoading());
+}
+
+TEST_F(AdsManager, TwoLoadsAnsweredInTurnKeepTheLaterAdAndDestroyTheEarlier) {
+    for (const AdFormat format : {AdFormat::Rewarded, AdFormat::Interstitial}) {
+        for (int i = 0; i < 2; ++i) {
+            if (format == AdFormat::Rewarded)
+                manager->LoadRewardedAd("unit", nullptr, nullptr);
+            else
+                manager->LoadInterstitialAd("unit", nullptr, nullptr);
+        }
+        ads.CompleteLoad(format, true);
+        ads.CompleteLoad(format, true);
+        engine.RunFrames(3);
+        const auto created = ads.CreatedAds(format);
+        ASSERT_EQ(created.size(), 2u);
+        EXPECT_TRUE(created[0]->IsDestroyed());
+        EXPECT_FALSE(created[1]->IsDestroyed());
+    }
     EXPECT_TRUE(manager->IsRewardedAdLoaded());
+    EXPECT_TRUE(manager->IsInterstitialAdLoaded());
+}
+
+// An adapter whose network expires ads: the manager asks the ad itself.
+TEST_F(AdsManager, AnAdTheNetworkExpiredIsNotLoaded) {
+    class ExpiringAd final : public platform::FullScreenAd {
+    public:
+        using FullScreenAd::FullScreenAd;
+        bool isExpired = false;
+        bool CanShow() const override { return !isExpired && FullScreenAd::CanShow(); }
+    };
+    class ExpiringAds final : public platform::AdsService {
+    public:
+        std::shared_ptr<ExpiringAd> ad;
+        void Initialize(std::function<void()> done) override { done(); }
+        void SetRequestConfiguration(bool) override {}
+        void SetMediationConsent(const std::string&, bool) override {}
+        void Load(AdFormat format, const std::string& unit, platform::AdLoadHandler onResult) override {
+            ad = std::make_shared<ExpiringAd>(format, unit);
+            onResult(ad, {});
+        }
+        void Show(const std::shared_ptr<platform::FullScreenAd>&, std::function<void()>) override { ++shows; }
+        int shows = 0;
+    } network;
+    MyAdsManager::SetService(&network);
+    manager->LoadRewardedAd("unit", nullptr, nullptr);
+    engine.RunFrames(3);
+    EXPECT_TRUE(manager->IsRewardedAdLoaded());
+    network.ad->isExpired = true;
+    EXPECT_FALSE(manager->IsRewardedAdLoaded());
+    manager->ShowRewardedAd(Record("opened"), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(network.shows, 0);
+    MyAdsManager::SetService(&ads);
 }
 
 TEST_F(AdsManager, AShowWithoutAReadyAdDoesNothing) {
@@ -173,8 +283,16 @@ TEST_F(AdsManager, ANewLoadDestroysThePreviousAd) {
 
 // ---- unit ids: the four tiers end in the Low tier, the stored or default unit ----
 
-TEST_F(AdsManager, TestModeUsesTheTestUnitsWhateverTheCallerPasses) {
+TEST_F(AdsManager, TestModeIsOffUnlessAskedFor) {
+    EXPECT_FALSE(manager->IsTestMode());
     manager->Initialize(nullptr);
+    EXPECT_FALSE(manager->IsTestMode());
+    manager->LoadRewardedAd("quillmere-rewarded-high2", nullptr, nullptr);
+    EXPECT_EQ(ads.LoadedUnitIds(AdFormat::Rewarded), Strings{"quillmere-rewarded-high2"});
+}
+
+TEST_F(AdsManager, TestModeUsesTheTestUnitsWhateverTheCallerPasses) {
+    manager->Initialize(true, nullptr);
     EXPECT_TRUE(manager->IsTestMode());
     EXPECT_TRUE(manager->IsInitialized());
     manager->LoadRewardedAd("quillmere-rewarded-high2", nullptr, nullptr);
@@ -182,9 +300,17 @@ TEST_F(AdsManager, TestModeUsesTheTestUnitsWhateverTheCallerPasses) {
     EXPECT_EQ(ads.LoadedUnitIds(AdFormat::Rewarded), Strings{ServicesConfig::Current().TestRewardedId});
     EXPECT_EQ(ads.LoadedUnitIds(AdFormat::Interstitial), Strings{ServicesConfig::Current().TestInterstitialId});
     EXPECT_FALSE(ads.ChildDirectedTag());
-    EXPECT_TRUE(ads.MediationConsent("gdpr.consent"));
     manager->SetDefaultRewardedAdId("pushed");
     EXPECT_EQ(Prefs().GetString(MyAdsManager::KEY_REWARDED_AD_ID), ServicesConfig::Current().TestRewardedId);
+}
+
+TEST_F(AdsManager, TheMediationConsentFollowsTheStoredAnswer) {
+    for (const auto choice : {platform::ConsentChoice::Granted, platform::ConsentChoice::Denied,
+                              platform::ConsentChoice::None}) {
+        consent.SetChoice(choice);
+        manager->Initialize(false, nullptr);
+        EXPECT_EQ(ads.MediationConsent("gdpr.consent"), choice == platform::ConsentChoice::Granted);
+    }
 }
 
 struct UnitCase {

@@ -13,15 +13,6 @@ using platform::ConsentStatus;
 
 class Consent : public ServicesFixture {
 protected:
-    platform::LocalConsentService consent;
-    void SetUp() override {
-        ServicesFixture::SetUp();
-        GDPR::SetService(&consent);
-    }
-    void TearDown() override {
-        GDPR::SetService(nullptr);
-        ServicesFixture::TearDown();
-    }
     GDPR* StartFlow() {
         GDPR* g = platform::GameObject::Create("Canvas")->AddComponent<GDPR>();
         engine.Step();  // Start
@@ -55,13 +46,70 @@ TEST_F(Consent, ADismissedFormIsShownAgainWhileConsentIsRequired) {
     StartFlow();
     EXPECT_EQ(consent.ShowCount(), 1);
     consent.DismissForm();
+    engine.Step();
     EXPECT_EQ(consent.LoadCount(), 2);
     EXPECT_EQ(consent.ShowCount(), 2);
     consent.SetStatusAfterDismiss(ConsentStatus::Obtained);
     consent.DismissForm();
+    engine.Step();
     EXPECT_EQ(consent.LoadCount(), 3);
     EXPECT_EQ(consent.ShowCount(), 2);
     EXPECT_FALSE(consent.IsFormShowing());
+}
+
+TEST_F(Consent, AFormThatAnswersAtOnceWhileConsentStaysRequiredIsShownOncePerFrame) {
+    consent.SetStatus(ConsentStatus::Required);
+    consent.SetFormAvailable(true);
+    consent.SetStatusAfterDismiss(ConsentStatus::Required);  // every dismissal leaves it required
+    StartFlow();
+    EXPECT_EQ(consent.ShowCount(), 1);
+    engine.RunFrames(3);
+    EXPECT_EQ(consent.ShowCount(), 4);
+    consent.SetStatusAfterDismiss(ConsentStatus::Obtained);
+    engine.RunFrames(3);
+    EXPECT_EQ(consent.ShowCount(), 5);
+}
+
+TEST_F(Consent, TheStoredChoiceGatesAnalyticsAndTheMediationConsent) {
+    consent.SetChoice(platform::ConsentChoice::None);
+    consent.SetStatus(ConsentStatus::Required);
+    consent.SetFormAvailable(true);
+    consent.SetHoldShow(true);
+    AnalyticsManager::LoadDefaultConfig();
+    MyAdsManager::Instance()->Initialize(false, nullptr);
+    StartAnalytics();
+    EXPECT_FALSE(ads.MediationConsent(GDPR::MEDIATION_CONSENT_KEY));
+    EXPECT_FALSE(analytics.IsCollectionEnabled());
+    EXPECT_TRUE(Events().empty());  // the installer event of the readiness answer is dropped
+    StartFlow();
+    AnalyticsManager::LogClickFreeGift();
+    EXPECT_TRUE(Events().empty());
+
+    struct Answer {
+        platform::ConsentChoice choice;
+        bool isCollected;
+    };
+    for (const Answer a : {Answer{platform::ConsentChoice::Granted, true}, Answer{platform::ConsentChoice::Denied, false}}) {
+        consent.SetChoiceAfterDismiss(a.choice);
+        consent.SetStatusAfterDismiss(ConsentStatus::Required);  // asked again next frame
+        analytics.ClearRecords();
+        consent.DismissForm();
+        AnalyticsManager::LogClickFreeGift();
+        EXPECT_EQ(analytics.IsCollectionEnabled(), a.isCollected);
+        EXPECT_EQ(ads.MediationConsent(GDPR::MEDIATION_CONSENT_KEY), a.isCollected);
+        EXPECT_EQ(CountEvent("click_free_gift"), a.isCollected ? 1 : 0);
+        engine.Step();  // the form is up again
+        ASSERT_TRUE(consent.IsFormShowing());
+    }
+}
+
+TEST_F(Consent, AStoredGrantIsAppliedWhenAnalyticsStarts) {
+    MyAdsManager::Instance()->Initialize(false, nullptr);
+    EXPECT_TRUE(ads.MediationConsent(GDPR::MEDIATION_CONSENT_KEY));
+    AnalyticsManager::LoadDefaultConfig();
+    StartAnalytics();
+    EXPECT_TRUE(analytics.IsCollectionEnabled());
+    EXPECT_EQ(CountEvent("installer_"), 1);
 }
 
 TEST_F(Consent, AnUpdateErrorIsLoggedAndEndsTheFlow) {

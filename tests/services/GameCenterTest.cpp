@@ -250,14 +250,33 @@ TEST_F(Restore, AnEmptyListStillEndsTheStep) {
     EXPECT_EQ(steps, (Strings{"achievements", "cloud"}));
 }
 
-TEST_F(Restore, RestoredLevelsArePostedAndCopiedToTheCloud) {
+TEST_F(Restore, RestoredLevelsArePostedAndReachTheCloudWithTheReconciliation) {
     games.ClearRecords();
+    cloud.SetAutoComplete(false);
     Complete({Done(Ids().Endless[4])});  // threshold 50
     EXPECT_EQ(Profile().EndlessLevel(), 51);
-    EXPECT_EQ(cloud.GetLong("EndlessLevel"), 51);
-    EXPECT_EQ(analytics.Events().size(), 0u);  // analytics not started: dropped
+    EXPECT_FALSE(cloud.HasKey("EndlessLevel"));  // not before the profile and the cloud copy were compared
+    EXPECT_EQ(analytics.Events().size(), 0u);    // analytics not started: dropped
     EXPECT_EQ(games.UnlockCount(Ids().Endless[4]), 1);
     EXPECT_EQ(games.Scores().back(), (std::pair<std::string, std::int64_t>{"leaderboard_endless", 51}));
+    Profile().SyncCloudProfile();  // what the start-up runs once the cloud has synchronised
+    EXPECT_EQ(cloud.GetLong("EndlessLevel"), 51);
+}
+
+// A fresh install: the account proves Challenge 21, the cloud copy holds 40.
+TEST_F(Restore, ARestoreOnAFreshInstallDoesNotLowerTheCloudCopy) {
+    cloud.SetBool("IsCanRead", true);
+    cloud.SetLong("ChallengeLevel", 40);
+    cloud.SetLong("PlayGameQuantity", 90);
+    cloud.SetLong("Star", 3000);
+    cloud.SetAutoComplete(false);
+    games.SetAchievements(std::vector<AchievementState>{Done(Ids().Challenge[0]), Done(Ids().Challenge[3])});
+    GameCenterManager::Initialize(nullptr, [this] { Profile().SyncCloudProfile(); });
+    EXPECT_EQ(Profile().ChallengeLevel(), 21);
+    cloud.CompletePendingSync();
+    EXPECT_EQ(Profile().ChallengeLevel(), 40);
+    EXPECT_EQ(Profile().Star(), 3000);
+    EXPECT_EQ(cloud.GetLong("ChallengeLevel"), 40);
 }
 
 TEST_F(Restore, ARestoreDoneOnceIsNotRepeated) {

@@ -127,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptanceCase{"AndroidNotAnObject", "[1, 2, 3]", kCommon, false, false, {"debug_configPlatform_parse"}},
         AcceptanceCase{"AndroidBrokenText", "{\"banner_id_high\": ", kCommon, false, false,
                        {"debug_configPlatform_parse"}},
+        AcceptanceCase{"AndroidPastTheSizeCap", With(kAndroid, "\"padding\": \"" + std::string(300 << 10, 'p') + "\""),
+                       kCommon, false, false, {"debug_configPlatform_parse"}},
+        AcceptanceCase{"AndroidNestedTooDeep",
+                       With(kAndroid, "\"padding\": " + std::string(100000, '[') + std::string(100000, ']')), kCommon,
+                       false, false, {"debug_configPlatform_parse"}},
         AcceptanceCase{"AndroidIdOfWrongType", With(Without(kAndroid, "interstitial_id_high"), "\"interstitial_id_high\": 7"),
                        kCommon, false, false, {"debug_configPlatform_invalid_interstitial_id_high", "debug_configPlatform_parse"}},
         AcceptanceCase{"CommonGiftSecondZero", kAndroid, With(Without(kCommon, "gift_second"), "\"gift_second\": 0"), true,
@@ -140,7 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptanceCase{"CommonPriceOfWrongType", kAndroid, With(kCommon, "\"item_bomb_star\": \"cheap\""), true, true,
                        {"debug_configCommon_invalid_item_bomb_star"}},
         AcceptanceCase{"CommonPriceTooLarge", kAndroid, With(kCommon, "\"item_shuffle_star\": 3000000000"), true, true,
-                       {"debug_configCommon_invalid_item_shuffle_star"}}),
+                       {"debug_configCommon_invalid_item_shuffle_star"}},
+        // Huge, yet inside the cap of the whole record (AndroidPastTheSizeCap).
+        AcceptanceCase{"AndroidHugeRequiredUnitId", With(Without(kAndroid, "interstitial_id_high"),
+                                                         "\"interstitial_id_high\": \"" + std::string(64 << 10, 'x') + "\""),
+                       kCommon, false, false, {"debug_configPlatform_invalid_interstitial_id_high", "debug_configPlatform_parse"}},
+        AcceptanceCase{"CommonGiftSecondBeyondAMonth", kAndroid,
+                       With(Without(kCommon, "gift_second"), "\"gift_second\": 2592001"), true, false,
+                       {"debug_configCommon_invalid_gift_second", "debug_configCommon_parse"}}),
     [](const ::testing::TestParamInfo<AcceptanceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RemoteConfig, RefusedFieldsKeepTheirDefaults) {
@@ -244,10 +256,59 @@ TEST_F(RemoteConfig, UntieredUnitIdsArePushedToTheAdsManagerOutsideTestMode) {
 }
 
 TEST_F(RemoteConfig, InTestModeThePushedIdsAreNotStored) {
-    MyAdsManager::Instance()->Initialize(nullptr);  // test mode by default
+    MyAdsManager::Instance()->Initialize(true, nullptr);
     Fetch(With(Without(kAndroid, "rewarded_id"), "\"rewarded_id\": \"r-pushed\""), kCommon);
     AnalyticsManager::CheckAndSaveRemoteConfig();
     EXPECT_EQ(Prefs().GetString(MyAdsManager::KEY_REWARDED_AD_ID), ServicesConfig::Current().TestRewardedId);
+}
+
+// Each number has its own range; a refused one keeps its default, a text
+// longer than any unit id is neither used nor cached.
+TEST_F(RemoteConfig, NumbersOutsideTheirRangeAndOverlongTextsAreRefused) {
+    struct Case {
+        const char* field;
+        const char* value;
+        std::int32_t (*getter)();
+        std::int32_t kept;
+    };
+    const Case cases[] = {
+        {"add_time_second", "3601", &AnalyticsManager::GetRemoteConfigAddTimeSecond, 120},
+        {"item_search_star", "100000", &AnalyticsManager::GetRemoteConfigItemSearchStar, 300},
+        {"bomb_second_percent", "1001", &AnalyticsManager::GetRemoteConfigBombSecondPercent, 120},
+        {"item_increase_star_max_percent", "5000", &AnalyticsManager::GetRemoteConfigItemIncreaseStarMaxPercent, 100},
+        {"defeat_streak_extra_second2", "-1", &AnalyticsManager::GetRemoteConfigDefeatStreakExtraSecond2, 30},
+        {"first_gift_second", "4000000", &AnalyticsManager::GetRemoteConfigFreeGiftFirstSecond, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        AnalyticsManager::Reset();
+        analytics.ClearRecords();
+        Fetch(With(Without(kAndroid, "rewarded_id_medium"), "\"rewarded_id_medium\": \"" + std::string(257, 'm') + "\""),
+              With(kCommon.find(c.field) != std::string::npos ? Without(kCommon, c.field) : kCommon,
+                   std::string("\"") + c.field + "\": " + c.value));
+        AnalyticsManager::CheckAndSaveRemoteConfig();
+        EXPECT_EQ(c.getter(), c.kept);
+        EXPECT_EQ(CountEvent(std::string("debug_configCommon_invalid_") + c.field), 1);
+        EXPECT_EQ(AnalyticsManager::GetRemoteConfigFreeGiftSecond(), 7200);  // the record is accepted
+        EXPECT_EQ(AnalyticsManager::GetRemoteConfigRewardedVideoMedium(), "quillmere-rewarded-medium");
+        EXPECT_EQ(Prefs().GetString("rewarded_id_medium"), "quillmere-rewarded-medium");
+    }
+}
+
+TEST_F(RemoteConfig, TheLongestGiftWaitIsAccepted) {
+    Fetch(kAndroid, With(Without(kCommon, "gift_second"), "\"gift_second\": 2592000"));
+    AnalyticsManager::CheckAndSaveRemoteConfig();
+    EXPECT_EQ(AnalyticsManager::GetRemoteConfigFreeGiftSecond(), 2592000);
+}
+
+TEST_F(RemoteConfig, ADamagedCachedTextFallsBackToItsDefault) {
+    platform::LogCapture capture;
+    Prefs().SetString("rewarded_id_high", std::string(300, 'r'));
+    Prefs().SetInt("add_time_second", 99999);
+    AnalyticsManager::LoadDefaultConfig();
+    EXPECT_EQ(AnalyticsManager::GetRemoteConfigRewardedVideoHigh(), "quillmere-rewarded-high");
+    EXPECT_EQ(AnalyticsManager::GetRemoteConfigAddTimeSecond(), 120);
+    EXPECT_EQ(capture.Count(platform::LogLevel::Error), 2);
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include "platform/AdsService.h"
 #include "platform/AnalyticsService.h"
 #include "platform/CloudKeyValueStore.h"
+#include "platform/ConsentService.h"
 #include "platform/Engine.h"
 #include "platform/GamesService.h"
 #include "platform/NotificationService.h"
 #include "platform/Random.h"
 #include "services/AnalyticsManager.h"
+#include "services/GDPR.h"
 #include "services/GameCenterManager.h"
 #include "services/LocalNotificationManager.h"
 #include "services/MyAdsManager.h"
@@ -39,6 +41,8 @@ protected:
     platform::LocalGamesService games;
     platform::LocalCloudKeyValueStore cloud;
     platform::LocalNotificationService notifications;
+    // The player agreed to collection unless a test says otherwise.
+    platform::LocalConsentService consent;
     platform::Random random{20261227};
 
     void SetUp() override {
@@ -56,6 +60,8 @@ protected:
         GameCenterManager::SetCloud(&cloud);
         GameCenterManager::SetRandom(&random);
         MyAdsManager::SetService(&ads);
+        consent.SetChoice(platform::ConsentChoice::Granted);
+        GDPR::SetService(&consent);
         LocalNotificationManager::Reset();
         LocalNotificationManager::SetService(&notifications);
         LocalNotificationManager::SetRandom(&random);
@@ -72,6 +78,7 @@ protected:
         GameCenterManager::SetCloud(nullptr);
         GameCenterManager::SetRandom(nullptr);
         MyAdsManager::SetService(nullptr);
+        GDPR::SetService(nullptr);
         LocalNotificationManager::SetService(nullptr);
         LocalNotificationManager::SetRandom(nullptr);
         LocalNotificationManager::SetTextSource(nullptr);

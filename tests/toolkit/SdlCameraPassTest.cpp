@@ -2,8 +2,8 @@
 // the same draw list, with each effect's pass at two moments, drawn by the
 // window backend and by the headless software renderer, must show the same
 // picture within a pixel's placement; and the window's own frames carry the
-// pass. Runs only under xvfb-run (see CMakeLists.txt) and skips when no X
-// display can be opened.
+// pass. Runs under xvfb-run (see CMakeLists.txt); skips without QM_SDL_TEST
+// or a display, and fails when the display is there but no window opens.
 #include "tests/toolkit/CameraPassScene.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/Mesh.h"
 #include "platform/sdl/SdlBackend.h"
@@ -21,15 +20,6 @@ namespace {
 
 using namespace camerapass;
 
-
-PixelBuffer FromRgba(int w, int h, const std::vector<std::uint8_t>& rgba) {
-    PixelBuffer p;
-    p.width = w;
-    p.height = h;
-    p.pixels.resize(static_cast<std::size_t>(w) * h);
-    std::memcpy(p.pixels.data(), rgba.data(), std::min(rgba.size(), p.pixels.size() * 4));
-    return p;
-}
 
 std::unique_ptr<SdlBackend> OpenWindow() {
     const char* enabled = std::getenv("QM_SDL_TEST");
@@ -41,7 +31,12 @@ std::unique_ptr<SdlBackend> OpenWindow() {
     o.softwareRenderer = true;
     o.audio = false;
     auto backend = std::make_unique<SdlBackend>(o);
-    if (!backend->Ok()) return nullptr;
+    // Under xvfb-run a display is there: a window that does not open is a
+    // fault of the backend, not a machine without X.
+    if (!backend->Ok()) {
+        ADD_FAILURE() << "the SDL window did not open on display " << display;
+        return nullptr;
+    }
     return backend;
 }
 
@@ -78,7 +73,7 @@ TEST(SdlCameraPass, EachEffectLooksInTheWindowAsItDoesHeadless) {
             ASSERT_TRUE(renderer->RenderToPixels(list, w, h, rgba)) << what;
             ASSERT_EQ(w, kWidth);
             ASSERT_EQ(h, kHeight);
-            const PixelBuffer shown = FromRgba(w, h, rgba);
+            const PixelBuffer shown = PixelBuffer::FromRgba(w, h, rgba);
             ExpectSamePicture(shown, headless, what, kind.shader == std::string("vertigo") ? 2 : 1);
             // And the effect is there in the window: it is not the plain card.
             DrawList plain = list;
@@ -99,7 +94,7 @@ TEST(SdlCameraPass, TheWindowsOwnFramesCarryThePass) {
     EngineOptions options;
     options.backend = std::move(window);
     Engine engine(std::move(options));
-    engine.Step();  // attaches the renderer
+    sdl->Attach(UISystem::Current());
     sdl->FrameRendererOf()->captureFrames = true;
     BuildCard(&EffectKinds()[2]);  // the scan-line glitch
     engine.RunFrames(20);
@@ -108,7 +103,7 @@ TEST(SdlCameraPass, TheWindowsOwnFramesCarryThePass) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(sdl->CaptureLastFrame(w, h, rgba));
-    ExpectSamePicture(FromRgba(w, h, rgba), SoftwareRenderer::Render(list, w, h), "the window's last frame");
+    ExpectSamePicture(PixelBuffer::FromRgba(w, h, rgba), SoftwareRenderer::Render(list, w, h), "the window's last frame");
 }
 
 // World meshes in the window: lit, dissolving and liquid shapes on a ground,
@@ -149,7 +144,7 @@ TEST(SdlWorldMeshes, LookInTheWindowAsTheyDoHeadless) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(window->FrameRendererOf()->RenderToPixels(list, w, h, rgba));
-    const PixelBuffer shown = FromRgba(w, h, rgba);
+    const PixelBuffer shown = PixelBuffer::FromRgba(w, h, rgba);
     shown.SavePNG("sdl_world_meshes.png");
     ExpectSamePicture(shown, SoftwareRenderer::Render(list, kWidth, kHeight), "world meshes");
 }

@@ -45,22 +45,25 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "Configs/UGUI");
+        // Copies: the resource store follows no symbolic link.
         for (const char* folder : {"Prefabs", "Sprites", "Materials", "Scenes", "Sounds"})
-            fs::create_directory_symlink(resources / folder, root / folder);
-        fs::create_symlink(resources / "Configs/fonts.json", root / "Configs/fonts.json");
-        // Only the samples' rows of the real configuration.
+            fs::copy(resources / folder, root / folder, fs::copy_options::recursive);
+        fs::copy_file(resources / "Configs/fonts.json", root / "Configs/fonts.json");
+        // Only the samples' rows of the real configuration: keepRow leaves in
+        // `list` only the row with that id and returns it (null if none).
+        auto keepRow = [](json& asset, const char* list, int id) {
+            json kept;
+            for (const auto& row : asset[list])
+                if (row["ID"] == id) kept = row;
+            asset[list] = json::array({kept});
+            return kept;
+        };
         json scenes = ReadJson(resources / "Configs/UGUI/MyUGUIConfigEngineScenes.asset.json");
-        json samplesRow;
-        for (const auto& row : scenes["ListEngineScene"])
-            if (row["ID"] == static_cast<int>(MyUGUISamplesConfig::ENGINE_SCENE)) samplesRow = row;
+        const json samplesRow = keepRow(scenes, "ListEngineScene", static_cast<int>(MyUGUISamplesConfig::ENGINE_SCENE));
         ASSERT_FALSE(samplesRow.is_null()) << "no samples engine scene in the configuration";
-        scenes["ListEngineScene"] = json::array({samplesRow});
         json popups = ReadJson(resources / "Configs/UGUI/MyUGUIConfigPopups.asset.json");
-        json popupRow;
-        for (const auto& row : popups["ListPopup"])
-            if (row["ID"] == static_cast<int>(MyUGUISamplesConfig::SAMPLE_POPUP)) popupRow = row;
-        ASSERT_FALSE(popupRow.is_null()) << "no sample popup in the configuration";
-        popups["ListPopup"] = json::array({popupRow});
+        ASSERT_FALSE(keepRow(popups, "ListPopup", static_cast<int>(MyUGUISamplesConfig::SAMPLE_POPUP)).is_null())
+            << "no sample popup in the configuration";
         std::ofstream(root / "Configs/UGUI/MyUGUIConfigEngineScenes.asset.json") << scenes.dump();
         std::ofstream(root / "Configs/UGUI/MyUGUIConfigPopups.asset.json") << popups.dump();
         screenIds.clear();

@@ -82,19 +82,51 @@ TEST(ShippedConfigTest, TheGameConfigurationAssetsRead) {
     EXPECT_EQ(scenes->ListEngineScene[1].ListScene.size(), 10u);
     auto popups = MyUGUIConfigPopups::Load("Configs/UGUI/MyUGUIConfigPopups.asset");
     ASSERT_NE(popups, nullptr);
-    ASSERT_EQ(popups->ListPopup.size(), 14u);
+    ASSERT_EQ(popups->ListPopup.size(), 17u);
     EXPECT_EQ(popups->ListPopup[8].ScriptName, "MyUGUIPopup2Buttons");
     EXPECT_EQ(popups->ListPopup[13].ScriptName, "MyUGUISamplePopup");
+    EXPECT_EQ(popups->ListPopup[14].ScriptName, "MyUGUIPopup2Buttons");  // the consent dialog
     EXPECT_EQ(popups->ListPopup[0].PrefabNameIndexCanvas, -1);
 }
 
 }  // namespace uitest
 
+#include <functional>
+#include <sstream>
+
 #include "platform/Image.h"
+#include "platform/Button.h"
+#include "platform/RectTransform.h"
 #include "platform/Template.h"
 #include "ui/widgets/MyUGUIButton.h"
 
 namespace uitest {
+
+// Everything of a code-built form that shows or behaves, written out so that
+// two forms compare as texts: names, activity, rectangles, images, buttons.
+std::string Describe(platform::GameObject* go) {
+    std::ostringstream out;
+    out << go->Name() << (go->ActiveSelf() ? "" : " (inactive)") << "\n";
+    if (auto* rt = platform::GetRectTransform(go))
+        out << " rect " << rt->AnchorMin().x << "," << rt->AnchorMin().y << " " << rt->AnchorMax().x << ","
+            << rt->AnchorMax().y << " pivot " << rt->Pivot().x << "," << rt->Pivot().y << " size " << rt->SizeDelta().x
+            << "," << rt->SizeDelta().y << " at " << rt->AnchoredPosition().x << "," << rt->AnchoredPosition().y << "\n";
+    if (auto* image = go->GetComponent<platform::Image>()) {
+        const platform::Color c = image->GetColor();
+        out << " image " << c.r << "," << c.g << "," << c.b << "," << c.a << (image->Enabled() ? "" : " off")
+            << (image->RaycastTarget() ? " catches touches" : "") << "\n";
+    }
+    if (auto* button = go->GetComponent<platform::Button>()) {
+        out << " button transition " << static_cast<int>(button->transition) << " colours "
+            << button->colors.normalColor.r << button->colors.highlightedColor.g << button->colors.pressedColor.b
+            << button->colors.disabledColor.a << "\n";
+    }
+    if (auto* button = go->GetComponent<MyUGUIButton>())
+        out << " my button press " << static_cast<int>(button->PressAnimationType()) << " click "
+            << static_cast<int>(button->ClickAnimationType()) << " sound \"" << button->SoundResourcePath() << "\"\n";
+    for (platform::Transform* child : go->GetTransform()->Children()) out << Describe(child->GetGameObject());
+    return out.str();
+}
 
 TEST(ShippedConfigTest, TheSpecialityTemplatesMatchTheBuiltInForms) {
     platform::EngineOptions options;
@@ -103,20 +135,25 @@ TEST(ShippedConfigTest, TheSpecialityTemplatesMatchTheBuiltInForms) {
     platform::UISystem::Current();
     MyUGUIManager::RegisterFrameworkClasses();
     platform::LogCapture log;
-    auto fading = platform::Resources::Load<platform::Template>("Prefabs/UGUI/Extras/SceneFading");
-    ASSERT_NE(fading, nullptr);
-    platform::GameObject* fadingObject = fading->Instantiate(nullptr);
-    auto* image = fadingObject->GetComponent<platform::Image>();
-    ASSERT_NE(image, nullptr);
-    EXPECT_FALSE(image->Enabled());
-    EXPECT_TRUE(image->RaycastTarget());
-    auto overlay = platform::Resources::Load<platform::Template>("Prefabs/UGUI/Extras/PopupOverlay");
-    ASSERT_NE(overlay, nullptr);
-    platform::GameObject* overlayObject = overlay->Instantiate(nullptr);
-    auto* button = overlayObject->GetComponent<MyUGUIButton>();
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->PressAnimationType(), MyUGUIButton::EAnimationType::None);
-    EXPECT_TRUE(button->SoundResourcePath().empty());
+    struct Case {
+        const char* path;
+        std::function<platform::GameObject*()> builtIn;
+        bool isShippedInactive;  // the overlay waits switched off until a popup shows
+    };
+    const Case cases[] = {
+        {"Prefabs/UGUI/Extras/SceneFading", &MyUGUISceneFading::CreateTemplate, false},
+        {"Prefabs/UGUI/Extras/PopupOverlay", &MyUGUIPopupOverlay::CreateTemplate, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto shipped = platform::Resources::Load<platform::Template>(c.path);
+        ASSERT_NE(shipped, nullptr);
+        platform::GameObject* fromFile = shipped->Instantiate(nullptr);
+        fromFile->SetName(fromFile->Name().substr(0, fromFile->Name().find("(Clone)")));
+        EXPECT_EQ(fromFile->ActiveSelf(), !c.isShippedInactive);
+        fromFile->SetActive(true);
+        EXPECT_EQ(Describe(fromFile), Describe(c.builtIn()));
+    }
     EXPECT_EQ(log.Count(platform::LogLevel::Error), 0);
 }
 

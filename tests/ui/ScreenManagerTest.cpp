@@ -243,6 +243,9 @@ TEST_F(ScreenManagerTest, NameOperationsUseTheEnumerations) {
         {&NameProbe::_GetPopupName, 8, "ReloadPopup"},
         {&NameProbe::_GetPopupName, 12, "LuckywheelPopup"},
         {&NameProbe::_GetPopupName, 13, "13"},
+        {&NameProbe::_GetPopupName, 14, "ConsentPopup"},
+        {&NameProbe::_GetPopupName, 16, "PlaceholderAdPopup"},
+        {&NameProbe::_GetPopupName, 17, "17"},
         {&NameProbe::_GetPopupName, 42, "42"},
     };
     for (const auto& c : cases) EXPECT_EQ((probe.*c.name)(c.id), c.expected) << c.id;

@@ -42,6 +42,15 @@ protected:
         label->AddComponent<Text>();
         return go->AddComponent<MyUGUIButton>();
     }
+    // A button without animations that writes "c" for a click and "d" for a double click.
+    MyUGUIButton* MakeDoubleClickButton(std::string& seen) {
+        MyUGUIButton* button = MakeButton();
+        button->SetSoundResourcePath("");
+        button->SetPressAnimationType(MyUGUIButton::EAnimationType::None);
+        button->OnEventPointerClick().AddListener([&seen](PointerEventData&) { seen += "c"; });
+        button->OnEventPointerDoubleClick().AddListener([&seen](PointerEventData&) { seen += "d"; });
+        return button;
+    }
     InputState& In() { return UISystem::Current().Input(); }
     // The button sits in the middle of the screen.
     void Tap() {
@@ -121,12 +130,8 @@ TEST_F(WidgetTest, ButtonCanWaitForItsAnimationAndIgnoresClicksWhenNotInteractab
 }
 
 TEST_F(WidgetTest, DoubleClicksPairWithinHalfASecond) {
-    MyUGUIButton* button = MakeButton();
-    button->SetSoundResourcePath("");
-    button->SetPressAnimationType(MyUGUIButton::EAnimationType::None);
     std::string seen;
-    button->OnEventPointerClick().AddListener([&](PointerEventData&) { seen += "c"; });
-    button->OnEventPointerDoubleClick().AddListener([&](PointerEventData&) { seen += "d"; });
+    MakeDoubleClickButton(seen);
     Tap();
     Tap();
     Tap();
@@ -138,12 +143,8 @@ TEST_F(WidgetTest, DoubleClicksPairWithinHalfASecond) {
 
 TEST_F(WidgetTest, DoubleClickWindowEndsAtHalfASecond) {
     engine->Headless()->SetFrameSeconds(0.0625);  // exact steps: 8 frames are 0.5 s
-    MyUGUIButton* button = MakeButton();
-    button->SetSoundResourcePath("");
-    button->SetPressAnimationType(MyUGUIButton::EAnimationType::None);
     std::string seen;
-    button->OnEventPointerClick().AddListener([&](PointerEventData&) { seen += "c"; });
-    button->OnEventPointerDoubleClick().AddListener([&](PointerEventData&) { seen += "d"; });
+    MakeDoubleClickButton(seen);
     struct Case {
         int framesBetween;  // from one click to the next
         const char* expected;

@@ -1,6 +1,7 @@
 #include "tools/gallery/GalleryShots.h"
 
 #include <charconv>
+#include <filesystem>
 #include <utility>
 
 #include "content/MyLocalizationManager.h"
@@ -14,9 +15,13 @@
 #include "play/GameScene.h"
 #include "play/GameTimeBarView.h"
 #include "screens/ExtraOfferPopups.h"
+#include "screens/GameBoot.h"
+#include "screens/GamesServicePopup.h"
 #include "screens/LuckywheelPopup.h"
 #include "screens/MainMenuScene.h"
 #include "screens/PausePopup.h"
+#include "screens/PlaceholderAdPopup.h"
+#include "services/GameCenterManager.h"
 #include "tools/gallery/GallerySession.h"
 #include "ui/MyUGUIManager.h"
 #include "ui/MyUGUIPopupDialogs.h"
@@ -495,6 +500,61 @@ void AddGameShots(ShotTable& table) {
         });
 
     // ---- the framework's messages and loading indicator ----
+    // ---- the desktop's services ----
+    add("popup-consent", "Privacy consent asked at the first start",
+        [](Session& s, std::string& why) {
+            if (!AtMenu(s, why)) return false;
+            if (!GameBoot::ShowConsentForm([](std::optional<bool>) {})) {
+                why = "the consent dialog did not open";
+                return false;
+            }
+            return Popup(s, EPopupID::ConsentPopup, why);
+        },
+        1.5f, false, {"CanvasOnTop/Popups/ConsentPopup"});
+    // A local account part way through (never written: the folder is only its name).
+    auto account = [] {
+        auto games = std::make_shared<platform::FileGamesService>(
+            (std::filesystem::temp_directory_path() / "qm-gallery-account").string(),
+            GameCenterManager::AchievementDefinitions(), GameCenterManager::LeaderboardIds());
+        const auto& ids = GameCenterManager::AchievementCatalog();
+        for (std::size_t i = 0; i < 3 && i < ids.size(); ++i) games->UnlockAchievement(ids[i].id);
+        for (const auto& e : ids)
+            if (e.totalSteps > 0) games->IncrementAchievement(e.id, 12, nullptr);
+        const auto boards = GameCenterManager::LeaderboardIds();
+        for (std::size_t i = 0; i < boards.size(); ++i)
+            if (i != 2) games->ReportScore(boards[i], 40 + 25 * static_cast<std::int64_t>(i), nullptr);
+        return games;
+    };
+    for (const auto screen : {platform::FileGamesService::Screen::Achievements, platform::FileGamesService::Screen::Leaderboards}) {
+        const bool isTrophies = screen == platform::FileGamesService::Screen::Achievements;
+        add(isTrophies ? "popup-trophies" : "popup-ranks",
+            isTrophies ? "Trophies from the main menu: the local account's achievements"
+                       : "Ranks from the main menu: the best score of each mode",
+            [account, screen](Session& s, std::string& why) {
+                if (!AtMenu(s, why)) return false;
+                if (GamesServicePopup::Open(*account(), screen) == nullptr) {
+                    why = "the games-service popup did not open";
+                    return false;
+                }
+                return Popup(s, EPopupID::GamesServicePopup, why);
+            },
+            1.5f, false, {"CanvasOnTop/Popups/GamesServicePopup"});
+    }
+    for (const bool isEnd : {false, true}) {
+        add(isEnd ? "popup-ad-earned" : "popup-ad",
+            isEnd ? "Placeholder advertisement at its end: the reward earned, the close button"
+                  : "Placeholder advertisement counting down, with Skip and Can't play",
+            [isEnd](Session& s, std::string& why) {
+                if (!AtMenu(s, why)) return false;
+                platform::PlaceholderAdsService::Showing showing;
+                showing.format = platform::AdFormat::Rewarded;
+                PlaceholderAdPopup::Open(std::move(showing));
+                if (!Popup(s, EPopupID::PlaceholderAdPopup, why)) return false;
+                s.Seconds(isEnd ? PlaceholderAdPopup::REWARDED_SECONDS + 0.5f : 1.2f);
+                return true;
+            },
+            -1.0f, false, {"CanvasOnTop/Popups/PlaceholderAdPopup"});
+    }
     add("message-toast", "Toast message",
         OverMenu([](Session& s) { s.Manager().ShowToastMessage(Text("MAIN_MENU_SCENE_TOAST_GIFT_NOT_TIME_YET")); }, 0.6f),
         -1.0f, false, {"CanvasOnTop/ToastMessage"});
