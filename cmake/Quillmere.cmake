@@ -10,11 +10,22 @@ function(qm_warnings target)
   endif()
 endfunction()
 
+# Address and undefined-behaviour checks; an out-of-range float-to-integer
+# conversion is undefined too but not part of "undefined", so it is named.
+# The fuzz build adds libFuzzer's coverage instrumentation to every library.
+set(QM_SANITIZERS address,undefined,float-cast-overflow)
 function(qm_sanitize target)
   if(QM_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
-  elseif(QM_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=${QM_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=${QM_SANITIZERS})
+  endif()
+  if(QM_FUZZ)
+    # clang 14 cannot lay out the function-type check beside the coverage
+    # sections of a split coroutine ("Cannot represent a difference across
+    # sections"); the sanitizer build keeps that check.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link -fno-sanitize=function)
+  endif()
+  if(QM_TSAN)
     target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=thread)
   endif()

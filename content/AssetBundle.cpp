@@ -3,12 +3,16 @@
 #include <openssl/evp.h>
 
 #include <cctype>
+#include <exception>
+#include <optional>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "foundation/MyUtilitiesScene.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/WebRequest.h"
 
@@ -23,15 +27,10 @@ std::map<std::string, std::shared_ptr<AssetBundle>>& Loaded() {
 }
 
 bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out, std::size_t limit) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > limit) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.resize(static_cast<std::size_t>(size));
-    if (size > 0) in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size));
-    return static_cast<bool>(in) || in.eof();
+    std::string bytes;
+    if (platform::ReadRegularFile(path.string(), limit, bytes) != platform::FileReadResult::Ok) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
@@ -61,56 +60,78 @@ std::string LowerAscii(std::string s) {
     return s;
 }
 
-// The bundle document checked and turned into a bundle; nullptr with `error` set.
-std::shared_ptr<AssetBundle> ParseBundle(const std::string& url, int version, const std::vector<std::uint8_t>& bytes,
-                                         std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || doc.value("kind", "") != "bundle") {
+// The top-level "kind" of a document; empty when absent or not a string.
+std::string KindOf(const nlohmann::json& doc) { return platform::json::Field<std::string>(doc, "kind", ""); }
+
+bool HasVersion(const nlohmann::json& doc, int version) {
+    auto it = doc.find("version");
+    if (it == doc.end() || !it->is_number_integer()) return false;
+    if (it->is_number_unsigned()) return version >= 0 && it->get<std::uint64_t>() == static_cast<std::uint64_t>(version);
+    return it->get<std::int64_t>() == version;
+}
+
+std::string_view Text(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+std::shared_ptr<AssetBundle> AssetBundleCache::ParseBundle(const std::string& url, int version,
+                                                           const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::string why;
+    std::optional<nlohmann::json> parsed =
+        platform::json::TryParse(Text(bytes), platform::json::Limits{MAX_BUNDLE_BYTES, MAX_BUNDLE_DEPTH}, &why);
+    if (!parsed) {
+        error = "the bundle " + why;
+        return nullptr;
+    }
+    nlohmann::json& doc = *parsed;
+    if (!doc.is_object() || KindOf(doc) != "bundle") {
         error = "the bundle is not a bundle document";
         return nullptr;
     }
-    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != version) {
+    if (!HasVersion(doc, version)) {
         error = "the bundle's version does not match";
         return nullptr;
     }
-    if (!doc.contains("entries") || !doc["entries"].is_object()) {
+    auto found = doc.find("entries");
+    if (found == doc.end() || !found->is_object()) {
         error = "the bundle has no entries";
         return nullptr;
     }
     nlohmann::json entries = nlohmann::json::object();
-    for (auto& [name, entry] : doc["entries"].items()) {
+    for (auto& [name, entry] : found->items()) {
         if (!AssetBundle::IsSafeEntryName(name) || !entry.is_object()) {
             platform::Log::Error(std::string(kClass) + "Fetch(): Skipped the entry \"" +
                                  platform::Log::StripControlCharacters(name) + "\" of \"" + url + "\".");
             continue;
         }
-        entries[name] = entry;
+        entries[name] = std::move(entry);
     }
     return std::make_shared<AssetBundle>(url, version, std::move(entries));
 }
 
-struct Manifest {
-    std::size_t size = 0;
-    std::string sha256;
-};
-
-bool ParseManifest(const std::vector<std::uint8_t>& bytes, int version, Manifest& m, std::string& error) {
-    nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || doc.value("kind", "") != "bundle-manifest" ||
-        !doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != version ||
-        !doc.contains("size") || !doc["size"].is_number_unsigned() || !doc.contains("sha256") ||
-        !doc["sha256"].is_string() || !IsHex64(doc["sha256"].get<std::string>())) {
+bool AssetBundleCache::ParseManifest(const std::vector<std::uint8_t>& bytes, int version, Manifest& m,
+                                     std::string& error) {
+    std::optional<nlohmann::json> doc =
+        platform::json::TryParse(Text(bytes), platform::json::Limits{MAX_MANIFEST_BYTES, 4});
+    const nlohmann::json none;
+    const nlohmann::json& size = doc && doc->is_object() && doc->contains("size") ? (*doc)["size"] : none;
+    if (!doc || !doc->is_object() || KindOf(*doc) != "bundle-manifest" || !HasVersion(*doc, version) ||
+        !size.is_number_unsigned() || !IsHex64(platform::json::Field<std::string>(*doc, "sha256", ""))) {
         error = "the manifest is damaged";
         return false;
     }
-    m.size = doc["size"].get<std::size_t>();
-    m.sha256 = LowerAscii(doc["sha256"].get<std::string>());
-    if (m.size > AssetBundleCache::MAX_BUNDLE_BYTES) {
+    if (size.get<std::uint64_t>() > MAX_BUNDLE_BYTES) {
         error = "the bundle is too large";
         return false;
     }
+    m.size = static_cast<std::size_t>(size.get<std::uint64_t>());
+    m.sha256 = LowerAscii(platform::json::Field<std::string>(*doc, "sha256", ""));
     return true;
 }
+
+namespace {
 
 std::string BaseOf(std::string url) {
     while (!url.empty() && url.back() == '/') url.pop_back();
@@ -119,34 +140,40 @@ std::string BaseOf(std::string url) {
 
 void Finish(const std::shared_ptr<AssetBundleRequest>& request, std::shared_ptr<AssetBundle> bundle,
             std::string error) {
+    if (request->isDone) return;
     request->bundle = std::move(bundle);
     request->error = std::move(error);
     request->isDone = true;
 }
 
-// Reads a stored version, verified against its stored size and digest.
+// Reads a stored version, verified against its stored size and digest. A
+// damaged copy (body or description) is removed, so that it is fetched again.
 std::shared_ptr<AssetBundle> FromDisk(const std::string& url, int version) {
     std::filesystem::path folder = AssetBundleCache::FolderOf(url);
     std::filesystem::path body = folder / (std::to_string(version) + ".bundle");
     std::filesystem::path meta = folder / (std::to_string(version) + ".meta");
     std::vector<std::uint8_t> bytes, metaBytes;
-    if (!ReadFile(body, bytes, AssetBundleCache::MAX_BUNDLE_BYTES) || !ReadFile(meta, metaBytes, 4096)) return nullptr;
-    Manifest m;
-    std::string error;
-    if (!ParseManifest(metaBytes, version, m, error) || m.size != bytes.size() ||
-        AssetBundleCache::Sha256Hex(bytes) != m.sha256) {
+    const bool haveBody = ReadFile(body, bytes, AssetBundleCache::MAX_BUNDLE_BYTES);
+    const bool haveMeta = ReadFile(meta, metaBytes, AssetBundleCache::MAX_MANIFEST_BYTES);
+    std::error_code ec;
+    if (!haveBody && !haveMeta && !std::filesystem::exists(body, ec) && !std::filesystem::exists(meta, ec))
+        return nullptr;
+    auto drop = [&](const std::string& why) -> std::shared_ptr<AssetBundle> {
         platform::Log::Error(std::string(kClass) + "Fetch(): The stored copy of \"" + url + "\" version " +
-                             std::to_string(version) + " is damaged; it is fetched again.");
-        std::error_code ec;
-        std::filesystem::remove(body, ec);
-        std::filesystem::remove(meta, ec);
+                             std::to_string(version) + " is damaged; it is fetched again (" + why + ").");
+        std::error_code removeError;
+        std::filesystem::remove_all(body, removeError);
+        std::filesystem::remove_all(meta, removeError);
         return nullptr;
-    }
-    auto bundle = ParseBundle(url, version, bytes, error);
-    if (!bundle) {
-        platform::Log::Error(std::string(kClass) + "Fetch(): The stored copy of \"" + url + "\": " + error + ".");
-        return nullptr;
-    }
+    };
+    if (!haveBody || !haveMeta) return drop(haveBody ? "its description is unreadable" : "its body is unreadable");
+    AssetBundleCache::Manifest m;
+    std::string error;
+    if (!AssetBundleCache::ParseManifest(metaBytes, version, m, error)) return drop(error);
+    if (m.size != bytes.size() || AssetBundleCache::Sha256Hex(bytes) != m.sha256)
+        return drop("it does not match its size and digest");
+    auto bundle = AssetBundleCache::ParseBundle(url, version, bytes, error);
+    if (!bundle) return drop(error);
     return bundle;
 }
 
@@ -184,7 +211,7 @@ std::vector<std::string> AssetBundle::EntryNames() const {
 }
 
 std::shared_ptr<platform::Template> AssetBundle::LoadTemplate(const std::string& name) {
-    if (!Contains(name) || _entries[name].value("kind", "") != "template") return nullptr;
+    if (!Contains(name) || KindOf(_entries[name]) != "template") return nullptr;
     if (auto it = _taken.find(name); it != _taken.end()) return std::dynamic_pointer_cast<platform::Template>(it->second);
     auto t = platform::Template::FromJson(_entries[name], name);
     if (t) _taken[name] = t;
@@ -192,7 +219,7 @@ std::shared_ptr<platform::Template> AssetBundle::LoadTemplate(const std::string&
 }
 
 std::shared_ptr<platform::ConfigAsset> AssetBundle::LoadConfig(const std::string& name) {
-    if (!Contains(name) || _entries[name].value("kind", "") != "config") return nullptr;
+    if (!Contains(name) || KindOf(_entries[name]) != "config") return nullptr;
     if (auto it = _taken.find(name); it != _taken.end())
         return std::dynamic_pointer_cast<platform::ConfigAsset>(it->second);
     auto c = std::make_shared<platform::ConfigAsset>();
@@ -205,7 +232,7 @@ std::shared_ptr<platform::ConfigAsset> AssetBundle::LoadConfig(const std::string
 std::shared_ptr<platform::TextAsset> AssetBundle::LoadText(const std::string& name) {
     if (!Contains(name)) return nullptr;
     const auto& e = _entries[name];
-    if (e.value("kind", "") != "text" || !e.contains("text") || !e["text"].is_string()) return nullptr;
+    if (KindOf(e) != "text" || !e.contains("text") || !e["text"].is_string()) return nullptr;
     auto t = std::make_shared<platform::TextAsset>();
     t->text = e["text"].get<std::string>();
     t->SetIdentity(name, name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1));
@@ -258,9 +285,27 @@ std::shared_ptr<AssetBundleRequest> AssetBundleCache::Fetch(const std::string& u
         return request;
     }
     const std::string base = BaseOf(url) + "/" + std::to_string(version) + "/";
-    platform::WebRequest::Get(base + "manifest.json", [request, url, version, base](const platform::WebResponse& r) {
+    // Whatever a step throws, the request is finished with the error, so that
+    // the waiting side never polls for ever.
+    auto guarded = [request](const char* step, auto body) {
+        return [request, step, body](const platform::WebResponse& r) {
+            try {
+                body(r);
+            } catch (const std::exception& e) {
+                Finish(request, nullptr, std::string(step) + ": " + e.what());
+            } catch (...) {
+                Finish(request, nullptr, std::string(step) + ": failed");
+            }
+        };
+    };
+    platform::WebRequest::Get(base + "manifest.json", guarded("manifest", [request, url, version, base,
+                                                                         guarded](const platform::WebResponse& r) {
         if (!r.error.empty()) {
             Finish(request, nullptr, "manifest: " + r.error);
+            return;
+        }
+        if (r.bytes.size() > MAX_MANIFEST_BYTES) {
+            Finish(request, nullptr, "the manifest is larger than " + std::to_string(MAX_MANIFEST_BYTES) + " bytes");
             return;
         }
         Manifest m;
@@ -269,7 +314,8 @@ std::shared_ptr<AssetBundleRequest> AssetBundleCache::Fetch(const std::string& u
             Finish(request, nullptr, error);
             return;
         }
-        platform::WebRequest::Get(base + "bundle.json", [request, url, version, m](const platform::WebResponse& b) {
+        platform::WebRequest::Get(base + "bundle.json", guarded("bundle", [request, url, version,
+                                                                          m](const platform::WebResponse& b) {
             if (!b.error.empty()) {
                 Finish(request, nullptr, "bundle: " + b.error);
                 return;
@@ -295,7 +341,7 @@ std::shared_ptr<AssetBundleRequest> AssetBundleCache::Fetch(const std::string& u
             }
             Loaded()[url] = bundle;
             Finish(request, bundle, "");
-        });
-    });
+        }));
+    }));
     return request;
 }

@@ -71,6 +71,23 @@ public:
     AssetBundleCache() = delete;
 
     static constexpr std::size_t MAX_BUNDLE_BYTES = 32u << 20;
+    // A manifest (or the description stored beside a cached body) is small.
+    static constexpr std::size_t MAX_MANIFEST_BYTES = 64u << 10;
+    // How deep a bundle document may nest.
+    static constexpr int MAX_BUNDLE_DEPTH = 256;
+
+    // What a manifest promises of the body.
+    struct Manifest {
+        std::size_t size = 0;
+        std::string sha256;
+    };
+    // A manifest document of `version`, every field type-checked; false with `error` set.
+    static bool ParseManifest(const std::vector<std::uint8_t>& bytes, int version, Manifest& manifest,
+                              std::string& error);
+    // A bundle document of `version` turned into a bundle (unsafe entry names
+    // skipped, logged); nullptr with `error` set.
+    static std::shared_ptr<AssetBundle> ParseBundle(const std::string& url, int version,
+                                                    const std::vector<std::uint8_t>& bytes, std::string& error);
 
     // Starts the fetch of `url` at `version`: a still loaded copy of that
     // version, else the disk cache, else a download.

@@ -3,6 +3,8 @@
 #include "foundation/MyCoroutiner.h"
 #include "platform/Log.h"
 
+#include <exception>
+
 namespace {
 
 bool IsFresh(const MyAssetBundleManager::MyAssetBundle& e, int version) {
@@ -34,7 +36,15 @@ void MyAssetBundleManager::Load(const std::string& url, int version, OnLoadCompl
 
 platform::Routine MyAssetBundleManager::_DoLoadAssetBundle(std::string url, int version, OnLoadComplete onLoadComplete,
                                                            ECacheMode cacheMode) {
-    std::shared_ptr<AssetBundleRequest> request = AssetBundleCache::Fetch(url, version);
+    std::shared_ptr<AssetBundleRequest> request;
+    try {
+        request = AssetBundleCache::Fetch(url, version);
+    } catch (const std::exception& e) {
+        // The completion still runs, with the error, whatever the cache's folder did.
+        request = std::make_shared<AssetBundleRequest>();
+        request->error = std::string("the fetch failed: ") + e.what();
+        request->isDone = true;
+    }
     while (!request->isDone) co_await platform::WaitForNextFrame();
     std::shared_ptr<AssetBundle> bundle = request->error.empty() ? request->bundle : nullptr;
     if (request->error.empty() && bundle) {

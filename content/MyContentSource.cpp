@@ -1,9 +1,5 @@
 #include "content/MyContentSource.h"
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
-#include <filesystem>
 
 #include "foundation/MyUtilitiesScene.h"
 #include "platform/Log.h"
@@ -30,16 +26,17 @@ std::optional<std::string> PersistentFile(const std::string& relativePath) {
 
 namespace {
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > MAX_TABLE_BYTES) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+// A regular file of at most MAX_TABLE_BYTES (no pipe, device or folder); a
+// refused one is logged.
+std::optional<std::string> ReadFile(const std::string& path, const std::string& className,
+                                    const std::string& operation) {
+    std::string text, why;
+    platform::FileReadResult read = platform::ReadRegularFile(path, MAX_TABLE_BYTES, text, &why);
+    if (read != platform::FileReadResult::Ok) {
+        if (read != platform::FileReadResult::Missing)
+            platform::Log::Error("[" + className + "] " + operation + "(): \"" + path + "\" is not read: " + why + ".");
+        return std::nullopt;
+    }
     if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
         static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
         text.erase(0, 3);
@@ -66,7 +63,7 @@ std::optional<std::string> ReadTableText(const std::string& className, const std
         if (!file) {
             platform::Log::Error("[" + className + "] " + operation + "(): Refused persistent file name \"" +
                                  persistentPath + "\".");
-        } else if (auto text = ReadFile(*file)) {
+        } else if (auto text = ReadFile(*file, className, operation)) {
             return text;
         }
         platform::Log::Error(head + shown + "\".");

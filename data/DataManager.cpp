@@ -1,8 +1,6 @@
 #include "data/DataManager.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "data/ChallengeTable.h"
 #include "foundation/MyLogger.h"
@@ -44,14 +42,18 @@ DataManagerContext& DefaultContextSlot() {
 }
 
 // Without a running engine: a text file of the game's resource folder, the
-// path with ".csv", ".txt" or nothing appended, the first that exists.
+// path with ".csv", ".txt" or nothing appended, the first that exists, read
+// under the resource store's rules (a regular file inside the folder, capped).
 std::optional<std::string> ReadResourceFile(const std::string& path) {
+    if (path.empty() || path.front() == '/') return std::nullopt;
     for (const char* extension : {".csv", ".txt", ""}) {
-        std::ifstream file(std::string(QM_RESOURCE_ROOT) + "/" + path + extension, std::ios::binary);
-        if (!file) continue;
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
+        std::string text, why;
+        const auto read = platform::ReadFileBelow(QM_RESOURCE_ROOT, path + extension,
+                                                  platform::ResourceStore::kMaxTextBytes, text, &why);
+        if (read == platform::FileReadResult::Ok) return text;
+        if (read != platform::FileReadResult::Missing) {
+            MyLogger::Error(CLASS_NAME, "DataManager", "\"" + path + extension + "\" is not read: " + why);
+        }
     }
     return std::nullopt;
 }

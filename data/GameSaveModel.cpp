@@ -4,6 +4,7 @@
 
 #include "foundation/MyLogger.h"
 #include "foundation/MyUtilitiesConvert.h"
+#include "platform/Json.h"
 
 namespace {
 
@@ -61,8 +62,12 @@ std::optional<GameSaveModel> GameSaveModel::Deserialize(std::string_view json) {
         return std::nullopt;
     };
 
-    const auto object = nlohmann::ordered_json::parse(json, nullptr, false);
-    if (object.is_discarded() || !object.is_object()) return fail("not a JSON object");
+    std::string why;
+    const auto parsed =
+        platform::json::TryParse(json, platform::json::Limits{MAX_TEXT_BYTES, MAX_TEXT_DEPTH}, &why);
+    if (!parsed) return fail("the text " + why);
+    const nlohmann::json& object = *parsed;
+    if (!object.is_object()) return fail("not a JSON object");
 
     auto text = [&](const char* key) -> std::optional<std::string> {
         const auto it = object.find(key);

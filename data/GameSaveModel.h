@@ -66,6 +66,10 @@ public:
     // a key other than "b", holds a value that does not read, or a grid whose
     // rows differ in length.
     static std::optional<GameSaveModel> Deserialize(std::string_view json);
+    // A stored text longer or deeper than this is refused unread (a 64 x 64
+    // board takes some 40 kB; the record is one flat object).
+    static constexpr std::size_t MAX_TEXT_BYTES = 256u << 10;
+    static constexpr int MAX_TEXT_DEPTH = 4;
 
     // Why the record cannot resume the given level (the empty text when it
     // can): another level number or mode, grids of another size, a cell id

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "content/MyLocalizationManager.h"
 #include "data/DataManager.h"
 #include "foundation/MyEncryptedNumber.h"
 #include "foundation/MyLogger.h"
@@ -82,7 +83,35 @@ bool ProfileManager::_GetFlag(const char* key, bool defaultValue) const {
 
 void ProfileManager::_SetFlag(const char* key, bool value) { _Store().SetInt(key, value ? 1 : 0); }
 
-void ProfileManager::_Flush() { _Store().Flush(); }
+void ProfileManager::_Flush() {
+    if (_Store().Flush()) {
+        if (_isSaveFailing) MyLogger::Info(CLASS_NAME, "_Flush", "the profile is saved again");
+        _isSaveFailing = false;
+        return;
+    }
+    if (!_isSaveFailing) {
+        _isSaveFailing = true;
+        MyLogger::Error(CLASS_NAME, "_Flush",
+                        "the profile could not be saved; it is kept in memory and saved again as soon as it can be");
+        if (_context.ShowMessage) {
+            const bool haveTable = platform::Engine::HasCurrent();
+            _context.ShowMessage(haveTable ? MyLocalizationManager::Instance()->LoadKey(KEY_PROGRESS_NOT_SAVED)
+                                           : std::string(KEY_PROGRESS_NOT_SAVED));
+        }
+    }
+    _ScheduleFlushRetry();
+}
+
+void ProfileManager::_ScheduleFlushRetry() {
+    if (_isRetryScheduled || !platform::Engine::HasCurrent()) return;
+    _isRetryScheduled = true;
+    std::weak_ptr<bool> alive = _alive;
+    platform::Engine::Current().AfterRealtime(FLUSH_RETRY_SECONDS, [this, alive] {
+        if (alive.expired()) return;
+        _isRetryScheduled = false;
+        if (_isSaveFailing) _Flush();
+    });
+}
 
 void ProfileManager::_Cloud(const char* key, std::int64_t value) {
     if (_context.Cloud == nullptr) return;

@@ -34,6 +34,8 @@ struct ProfileManagerContext {
     // The number of background pictures that bounds ThemeBackgroundQuantity;
     // default the static data's count.
     std::function<int()> BackgroundQuantity;
+    // Shows a short message to the player (the game's toast); none only logs.
+    std::function<void(const std::string& text)> ShowMessage;
 };
 
 class ProfileManager {
@@ -42,6 +44,13 @@ public:
     static constexpr int MAX_ITEM = 99;
     // The longest wait for a free gift that a remote value may ask for: 30 days.
     static constexpr std::int64_t MAX_FREE_GIFT_SECOND = 30LL * 24 * 3600;
+
+    // A flush that fails (a full disk, a read-only folder) keeps the profile
+    // in memory, tells the player once (until a flush succeeds again) with the
+    // text of this key, and is tried again every FLUSH_RETRY_SECONDS of real
+    // time while an engine runs, as well as by every later flushing setter.
+    static constexpr const char* KEY_PROGRESS_NOT_SAVED = "TOAST_PROGRESS_NOT_SAVED";
+    static constexpr double FLUSH_RETRY_SECONDS = 10.0;
 
     explicit ProfileManager(ProfileManagerContext context);
     ProfileManager(const ProfileManager&) = delete;
@@ -60,6 +69,10 @@ public:
     void SetAchievementReporter(IAchievementReporter* reporter) { _context.Achievements = reporter; }
     void SetLeaderboardReporter(ILeaderboardReporter* reporter) { _context.Leaderboards = reporter; }
     void SetProfileChangeReporter(IProfileChangeReporter* reporter) { _context.ProfileChange = reporter; }
+    void SetShowMessage(std::function<void(const std::string&)> show) { _context.ShowMessage = std::move(show); }
+
+    // Whether the last flush failed (the profile waits in memory for a retry).
+    bool IsSaveFailing() const { return _isSaveFailing; }
 
     // ---- mode levels (scrambled, default 1) ----
     int ChallengeLevel() const;
@@ -228,8 +241,14 @@ private:
     std::optional<GameSaveModel> _GetSave(const char* key) const;
     void _SetSave(const char* key, const std::optional<GameSaveModel>& save);
 
+    void _ScheduleFlushRetry();
+
     ProfileManagerContext _context;
     std::unique_ptr<platform::MemoryPreferenceStore> _fallbackPreferences;
+    bool _isSaveFailing = false;
+    bool _isRetryScheduled = false;
+    // Lets a pending retry know that the profile is gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _isCloudHeld = false;
     std::map<std::string, std::int64_t> _heldCloud;
     bool _isAdoptingCloud = false;

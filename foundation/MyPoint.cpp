@@ -3,5 +3,7 @@
 #include "foundation/MyUtilitiesConvert.h"
 
 std::string MySize::ToString() const {
-    return "(" + MyUtilities::FloatToString(Width) + ", " + MyUtilities::FloatToString(Height) + ")";
+    std::string text = "(";
+    text.append(MyUtilities::FloatToString(Width)).append(", ").append(MyUtilities::FloatToString(Height)).push_back(')');
+    return text;
 }

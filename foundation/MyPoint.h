@@ -18,7 +18,9 @@ struct MyPoint {
 
     // "(row, col)"
     std::string ToString() const {
-        return "(" + std::to_string(Row) + ", " + std::to_string(Col) + ")";
+        std::string text = "(";
+        text.append(std::to_string(Row)).append(", ").append(std::to_string(Col)).push_back(')');
+        return text;
     }
 };
 

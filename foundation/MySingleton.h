@@ -59,7 +59,7 @@ public:
             _instance = found;
             if (found != nullptr) {
                 if (T::IS_SINGLETON_DUPLICATE_ERROR && engine.template FindAll<T>().size() >= 2)
-                    platform::Log::Error("[" + MyTypeName<T>() + "] There is more than one instance of this class.");
+                    platform::Log::Error(std::string("[").append(MyTypeName<T>()).append("] There is more than one instance of this class."));
                 if (T::IS_SINGLETON_KEEP_FOUND) platform::DontDestroyOnLoad(found->GetGameObject());
             } else {
                 created = T::_CreateSingleton();

@@ -61,7 +61,7 @@ void ShortestFixed(double value, std::string& whole, std::string& fraction) {
         whole = text.substr(0, dot);
         fraction = text.substr(dot + 1);
     }
-    if (whole.empty()) whole = "0";
+    if (whole.empty()) whole.assign(1, '0');
 }
 
 std::string TwoDigits(std::int64_t v) {
@@ -176,17 +176,12 @@ std::string _ConvertNumberToCurrencyString(std::uint64_t number, EUnitCurrency h
         std::string text = UnsignedDigits(w);
         if (d > 0) {
             text += decimalMark;
-            std::string digits;
-            if (d < 10) {
-                digits = "00" + UnsignedDigits(d);
-            } else if (d < 100) {
+            // Three decimals with the trailing zeros dropped: 5 is ".005", 50 is ".05", 500 is ".5".
+            const std::size_t leadingZeros = d < 10 ? 2 : d < 100 ? 1 : 0;
+            if (d >= 10)
                 while (d % 10 == 0) d /= 10;
-                digits = "0" + UnsignedDigits(d);
-            } else {
-                while (d % 10 == 0) d /= 10;
-                digits = UnsignedDigits(d);
-            }
-            text += digits;
+            text.append(leadingZeros, '0');
+            text += UnsignedDigits(d);
         }
         return text + MyLocalizationHook::LoadKey(*u.key);
     }

@@ -259,7 +259,7 @@ bool DBusNotificationService::_Connect() {
 void DBusNotificationService::_Show(const Waiting& waiting) {
     if (!_Connect()) return;
     const LocalNotification& n = waiting.notification;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without the C compound literal clang warns of
     sd_bus_message* reply = nullptr;
     const int rc = sd_bus_call_method(_bus, kDestination, kPath, kInterface, "Notify", &error, &reply, "susssasa{sv}i",
                                       waiting.appName.c_str(), 0u, n.smallIcon.c_str(), n.title.c_str(), n.text.c_str(),
@@ -281,7 +281,7 @@ void DBusNotificationService::_CloseShown() {
         return;
     }
     for (const std::uint32_t id : _shownIds) {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // SD_BUS_ERROR_NULL, without the C compound literal clang warns of
         sd_bus_call_method(_bus, kDestination, kPath, kInterface, "CloseNotification", &error, nullptr, "u", id);
         sd_bus_error_free(&error);
     }

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 namespace platform {
 
@@ -190,16 +192,18 @@ void CollectPaths(const nlohmann::json& j, std::vector<std::string>& out) {
 
 void FontLibrary::LoadTable(const std::string& path) {
     tableLoaded_ = true;
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (ReadRegularFile(path, ResourceStore::kMaxJsonBytes, text) != FileReadResult::Ok) {
         Log::Error("[FontLibrary] LoadTable(): could not read " + path);
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    std::optional<nlohmann::json> parsed =
+        json::Parse(text, json::kResourceLimits, "[FontLibrary] LoadTable(): \"" + path + "\"");
+    if (!parsed || !parsed->is_object()) {
         Log::Error("[FontLibrary] LoadTable(): damaged font table " + path);
         return;
     }
+    const nlohmann::json& j = *parsed;
     const nlohmann::json& langs = j.contains("languages") && j["languages"].is_object() ? j["languages"] : j;
     std::map<std::string, std::vector<std::string>> table;
     for (auto it = langs.begin(); it != langs.end(); ++it) {

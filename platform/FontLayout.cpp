@@ -591,8 +591,10 @@ TextLayoutResult TextLayout::Render(const std::string& text, const TextSettings&
     std::size_t shown = l.lines.size();
     if (st.verticalOverflow == VerticalWrapMode::Truncate && l.lineHeight > 0.0f) {
         // Lines that do not fit whole are left out (the first always shows partly).
-        auto fit = static_cast<std::size_t>(std::floor(st.extent.y / l.lineHeight + 1e-3f));
-        shown = std::min(shown, std::max<std::size_t>(fit, 0));
+        // Counted as a float: a rect of negative or huge height fits no line or all of them.
+        const float fit = std::floor(st.extent.y / l.lineHeight + 1e-3f);
+        if (!(fit >= 1.0f)) shown = 0;
+        else if (fit < static_cast<float>(shown)) shown = static_cast<std::size_t>(fit);
     }
     res.missingGlyphs = l.missing;
     res.shownLineCount = static_cast<int>(shown);

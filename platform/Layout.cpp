@@ -1,6 +1,7 @@
 #include "platform/Layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/Canvas.h"
@@ -83,7 +84,8 @@ float LayoutGroup::AlignmentOnAxis(int axis) const {
 
 float LayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) const {
     float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.Horizontal() : padding.Vertical());
-    float available = axis == 0 ? OwnRect()->GetRect().width : OwnRect()->GetRect().height;
+    const RectTransform* own = OwnRect();
+    float available = !own ? 0.0f : axis == 0 ? own->GetRect().width : own->GetRect().height;
     float surplus = available - required;
     return static_cast<float>(axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(axis);
 }
@@ -239,19 +241,29 @@ void HorizontalOrVerticalLayoutGroup::Deserialize(const nlohmann::json& f, Templ
 
 // ---- Grid -----------------------------------------------------------------
 
+namespace {
+
+// a / b rounded up, for a >= 0 and b >= 1, without overflow.
+int CeilDiv(int a, int b) { return static_cast<int>((static_cast<std::int64_t>(a) + b - 1) / b); }
+
+}  // namespace
+
 void GridLayoutGroup::Counts(int& columns, int& rows) const {
     int n = static_cast<int>(RectChildren().size());
     if (constraint == Constraint::FixedColumnCount) {
         columns = std::max(1, constraintCount);
-        rows = (n + columns - 1) / columns;
+        rows = CeilDiv(n, columns);
     } else if (constraint == Constraint::FixedRowCount) {
         rows = std::max(1, constraintCount);
-        columns = (n + rows - 1) / rows;
+        columns = CeilDiv(n, rows);
     } else {
         float width = OwnRect() ? OwnRect()->GetRect().width : 0.0f;
-        columns = std::max(1, static_cast<int>(std::floor((width - static_cast<float>(padding.Horizontal()) + spacing.x + 0.001f) /
-                                                          (cellSize.x + spacing.x))));
-        rows = (n + columns - 1) / columns;
+        // Counted as a float first (cells of no width give an infinite quotient);
+        // at least one column, and no more than there are children.
+        const float fit = std::floor((width - static_cast<float>(padding.Horizontal()) + spacing.x + 0.001f) /
+                                     (cellSize.x + spacing.x));
+        columns = !(fit >= 1.0f) ? 1 : fit < static_cast<float>(std::max(n, 1)) ? static_cast<int>(fit) : std::max(n, 1);
+        rows = CeilDiv(n, columns);
     }
     rows = std::max(rows, n > 0 ? 1 : 0);
 }
@@ -259,7 +271,7 @@ void GridLayoutGroup::Counts(int& columns, int& rows) const {
 float GridLayoutGroup::MinWidth() const {
     int n = static_cast<int>(RectChildren().size());
     int cols = constraint == Constraint::FixedColumnCount ? std::max(1, constraintCount)
-               : constraint == Constraint::FixedRowCount  ? (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount)
+               : constraint == Constraint::FixedRowCount  ? CeilDiv(n, std::max(1, constraintCount))
                                                           : 1;
     return static_cast<float>(padding.Horizontal()) + (cellSize.x + spacing.x) * static_cast<float>(cols) - spacing.x;
 }
@@ -268,7 +280,7 @@ float GridLayoutGroup::PreferredWidth() const {
     int n = static_cast<int>(RectChildren().size());
     int cols = constraint == Constraint::FixedColumnCount ? std::max(1, constraintCount)
                : constraint == Constraint::FixedRowCount
-                   ? (n + std::max(1, constraintCount) - 1) / std::max(1, constraintCount)
+                   ? CeilDiv(n, std::max(1, constraintCount))
                    : static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
     return static_cast<float>(padding.Horizontal()) + (cellSize.x + spacing.x) * static_cast<float>(cols) - spacing.x;
 }
@@ -282,6 +294,7 @@ float GridLayoutGroup::MinHeight() const {
 float GridLayoutGroup::PreferredHeight() const { return MinHeight(); }
 
 void GridLayoutGroup::SetLayout(int axis) {
+    if (!OwnRect()) return;
     auto children = RectChildren();
     int n = static_cast<int>(children.size());
     if (n == 0) return;

@@ -6,8 +6,15 @@
 // the temporary over the file and syncs the folder, so whatever was flushed
 // last survives the process dying at any moment. A damaged file is logged, kept
 // aside and the store starts from the backup.
+//
+// Floats must be finite: a NaN or an infinity is refused with an error line
+// and the key keeps what it held (its default when it held nothing). The file
+// is at most kMaxFileBytes; a larger one is damaged, and a flush that would
+// write one fails. The damaged copies kept aside hold at most
+// kMaxDamagedBytes together (the lowest-numbered go first) and 999 files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,6 +64,10 @@ private:
 
 class FilePreferenceStore final : public PreferenceStore {
 public:
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;
+    static constexpr std::size_t kMaxDamagedBytes = 8u << 20;
+    static constexpr int kMaxDamagedFiles = 999;
+
     // The folder holding the store: $QM_DATA_DIR, else $XDG_DATA_HOME/quillmere,
     // else $HOME/.local/share/quillmere.
     static std::string DefaultDirectory();
@@ -81,13 +92,19 @@ public:
 
 private:
     bool Load();
-    bool ReadFile(const std::string& path, std::map<std::string, Value>& out, bool& damaged) const;
+    // The values of one file; false when it is missing (damaged stays false) or
+    // unreadable (damaged true, `why` the reason).
+    bool ReadFile(const std::string& path, std::map<std::string, Value>& out, bool& damaged, std::string& why) const;
+    // Moves the damaged main file aside within the caps; the text of what became of it.
+    std::string KeepDamagedAside();
     std::string Serialize() const;
 
     std::string directory_;
     FlushStage crashAfter_ = FlushStage::None;
     bool recovered_ = false;
-    bool everFlushed_ = false;
+    // The main file is damaged and could not be moved aside: the next flush
+    // replaces it without making it the backup.
+    bool mainDamaged_ = false;
 };
 
 }  // namespace platform

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -36,15 +39,44 @@ std::string WithoutExtension(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-bool ReadWholeFile(const std::string& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
-    return true;
+// Reads an open descriptor that must be a regular file of at most maxBytes; closes it.
+FileReadResult ReadDescriptor(int fd, std::size_t maxBytes, std::string& out, std::string* why) {
+    auto fail = [&](FileReadResult r, const std::string& text) {
+        if (why) *why = text;
+        ::close(fd);
+        return r;
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return fail(FileReadResult::Failed, std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail(FileReadResult::NotRegular, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return fail(FileReadResult::TooLarge, "it is larger than " + std::to_string(maxBytes) + " bytes");
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t have = 0;
+    // Up to one byte past the cap, in case the file grew since fstat.
+    for (;;) {
+        if (have == bytes.size()) {
+            if (bytes.size() > maxBytes) break;
+            bytes.resize(std::min(maxBytes + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
+        }
+        ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(FileReadResult::Failed, std::strerror(errno));
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+    }
+    if (have > maxBytes) return fail(FileReadResult::TooLarge, "it is larger than " + std::to_string(maxBytes) + " bytes");
+    bytes.resize(have);
+    ::close(fd);
+    out = std::move(bytes);
+    return FileReadResult::Ok;
 }
+
+constexpr int kOpenFileFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 std::uint32_t Le32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -111,6 +143,62 @@ std::string NormalizeEffect(const std::string& name) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- files
+
+FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out, std::string* why) {
+    int fd = ::open(path.c_str(), kOpenFileFlags);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileReadResult::Missing;
+        if (why) *why = std::strerror(errno);
+        return FileReadResult::Failed;
+    }
+    return ReadDescriptor(fd, maxBytes, out, why);
+}
+
+FileReadResult ReadFileBelow(const std::string& root, const std::string& relative, std::size_t maxBytes,
+                             std::string& out, std::string* why) {
+    auto failed = [&](int error) {
+        if (error == ENOENT || error == ENOTDIR) return FileReadResult::Missing;
+        if (why) *why = error == ELOOP ? "it is a symbolic link" : std::strerror(error);
+        return error == ELOOP ? FileReadResult::NotRegular : FileReadResult::Failed;
+    };
+    int dir = ::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return failed(errno);
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t slash = relative.find('/', start);
+        std::string segment = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (slash == std::string::npos) {
+            int fd = ::openat(dir, segment.c_str(), kOpenFileFlags | O_NOFOLLOW);
+            int error = errno;
+            ::close(dir);
+            if (fd < 0) return failed(error);
+            return ReadDescriptor(fd, maxBytes, out, why);
+        }
+        if (segment == "..") {
+            ::close(dir);
+            if (why) *why = "its path leaves the folder";
+            return FileReadResult::NotRegular;
+        }
+        if (!segment.empty()) {
+            int next = ::openat(dir, segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            int error = errno;
+            // With O_DIRECTORY a link in place of a folder fails as "not a folder": tell it from a missing one.
+            struct stat st;
+            bool link = next < 0 && error == ENOTDIR && ::fstatat(dir, segment.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(st.st_mode);
+            ::close(dir);
+            if (link) {
+                if (why) *why = "a folder of its path is a symbolic link";
+                return FileReadResult::NotRegular;
+            }
+            if (next < 0) return failed(error);
+            dir = next;
+        }
+        start = slash + 1;
+    }
+}
 
 // ---------------------------------------------------------------- asset helpers
 
@@ -186,11 +274,26 @@ std::vector<std::string> ResourceStore::Candidates(const std::string& path, cons
     return {path + ".json"};  // template, scene, material, animator and other JSON kinds
 }
 
+std::size_t ResourceStore::MaxFileBytes(const std::string& kind) {
+    if (kind == "text") return kMaxTextBytes;
+    if (kind == "sprite" || kind == "texture") return kMaxPictureBytes;
+    if (kind == "audio") return kMaxAudioBytes;
+    return kMaxJsonBytes;
+}
+
+bool ResourceStore::ReadBelowRoot(const std::string& file, std::size_t maxBytes, std::string& bytes) const {
+    std::string why;
+    FileReadResult r = ReadFileBelow(root_, file, maxBytes, bytes, &why);
+    if (r == FileReadResult::Ok) return true;
+    if (r != FileReadResult::Missing)
+        Log::Error("[ResourceStore] Load(): \"" + Log::StripControlCharacters(file) + "\" is not read: " + why + ".");
+    return false;
+}
+
 bool ResourceStore::ReadFirst(const std::string& path, const std::string& kind, std::string& bytes,
                               std::string& file) const {
     for (const std::string& candidate : Candidates(path, kind)) {
-        std::string full = root_ + "/" + candidate;
-        if (ReadWholeFile(full, bytes)) {
+        if (ReadBelowRoot(candidate, MaxFileBytes(kind), bytes)) {
             file = candidate;
             return true;
         }
@@ -214,8 +317,11 @@ bool ResourceStore::ReadJsonOfKind(const std::string& path, const std::string& f
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
         bytes.erase(0, 3);
-    nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    std::optional<nlohmann::json> parsed =
+        json::Parse(bytes, json::kResourceLimits, std::string("[ResourceStore] ") + operation + "(): \"" + file + "\"");
+    if (!parsed) return false;
+    nlohmann::json j = std::move(*parsed);
+    if (!j.is_object()) {
         Log::Error(std::string("[ResourceStore] ") + operation + "(): \"" + file + "\" is not a valid JSON object.");
         return false;
     }
@@ -309,6 +415,14 @@ std::shared_ptr<Texture> ResourceStore::LoadTexture(const std::string& path) {
         Log::Error("[ResourceStore] Load(): \"" + file + "\" is not a readable PNG picture.");
         return nullptr;
     }
+    if (image.width == 0 || image.height == 0 ||
+        static_cast<std::uint64_t>(image.width) * image.height > kMaxPicturePixels) {
+        png_image_free(&image);
+        Log::Error("[ResourceStore] Load(): \"" + file + "\" is " + std::to_string(image.width) + " x " +
+                   std::to_string(image.height) + " pixels, more than the " + std::to_string(kMaxPicturePixels) +
+                   " a picture may have.");
+        return nullptr;
+    }
     image.format = PNG_FORMAT_RGBA;
     auto tex = std::make_shared<Texture>();
     tex->width = static_cast<int>(image.width);
@@ -338,12 +452,13 @@ std::shared_ptr<std::vector<std::shared_ptr<Sprite>>> ResourceStore::LoadSheet(c
     std::string pngFile = Candidates(path, "sprite").front();
     std::string sidecarBytes;
     nlohmann::json meta = nlohmann::json::object();
-    if (ReadWholeFile(root_ + "/" + pngFile + ".json", sidecarBytes)) {
-        meta = nlohmann::json::parse(sidecarBytes, nullptr, false);
-        if (meta.is_discarded() || !meta.is_object()) {
+    if (ReadBelowRoot(pngFile + ".json", kMaxJsonBytes, sidecarBytes)) {
+        std::optional<nlohmann::json> parsed = json::TryParse(sidecarBytes, json::kResourceLimits);
+        if (!parsed || !parsed->is_object()) {
             Log::Error("[ResourceStore] Load(): the sprite description \"" + pngFile +
                        ".json\" is damaged; the whole picture is used.");
-            meta = nlohmann::json::object();
+        } else {
+            meta = std::move(*parsed);
         }
     }
     Rect whole{0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height)};
@@ -437,7 +552,7 @@ std::shared_ptr<Material> ResourceStore::Load<Material>(const std::string& path)
     if (j.contains("properties") && j["properties"].is_object()) {
         for (const auto& [name, value] : j["properties"].items()) {
             if (value.is_number())
-                m->floats[name] = value.get<float>();
+                m->floats[name] = json::ReadFloat(value, 0.0f);
             else if (value.is_array() || (value.is_string() && !value.get<std::string>().empty() &&
                                           value.get<std::string>()[0] == '#'))
                 m->colors[name] = json::ReadColor(value, Color::White());

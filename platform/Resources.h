@@ -11,6 +11,12 @@
 //   audio     X.ogg, X.wav                  a path ending in ".asset"  X.asset.json
 // A path that has an extension is used as it is. JSON resources carry a top-level
 // "kind" ("template", "scene", "material", "animator", "config").
+//
+// Only regular files inside the root are read: every folder of a path and the
+// file itself are opened below the root without following symbolic links, so
+// a link (to a file outside, to /dev/zero), a named pipe, a device or a folder
+// at a resource path is refused with an error line instead of being read, and
+// each kind has a size cap (MaxFileBytes).
 #pragma once
 
 #include "platform/AsyncOperation.h"
@@ -130,8 +136,30 @@ private:
 template <class T>
 using ResourceRequestPtr = std::shared_ptr<ResourceRequest<T>>;
 
+// How reading one file ended.
+enum class FileReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
+
+// Reads `relative` below the folder `root`: each folder of the path and the
+// file are opened without following symbolic links (the root itself may be
+// one), the file must be a regular file of at most `maxBytes`. A named pipe
+// never blocks the call. `why` receives the reason of a failure other than Missing.
+FileReadResult ReadFileBelow(const std::string& root, const std::string& relative, std::size_t maxBytes,
+                             std::string& out, std::string* why = nullptr);
+// Reads the file at `path` (links followed) when it is a regular file of at most `maxBytes`.
+FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& out,
+                               std::string* why = nullptr);
+
 class ResourceStore {
 public:
+    // Size caps by kind: JSON resources and sidecars, text assets, pictures, sounds.
+    static constexpr std::size_t kMaxJsonBytes = json::kResourceLimits.maxBytes;
+    static constexpr std::size_t kMaxTextBytes = 16u << 20;
+    static constexpr std::size_t kMaxPictureBytes = 32u << 20;
+    static constexpr std::size_t kMaxAudioBytes = 64u << 20;
+    // A decoded picture may hold at most this many pixels (width x height).
+    static constexpr std::size_t kMaxPicturePixels = 8192u * 8192u;
+    static std::size_t MaxFileBytes(const std::string& kind);
+
     explicit ResourceStore(std::string root);
 
     const std::string& Root() const { return root_; }
@@ -182,6 +210,8 @@ private:
     };
     static std::int64_t CurrentFrame();
     bool ReadFirst(const std::string& path, const std::string& kind, std::string& bytes, std::string& file) const;
+    // One file below the root; refusals are logged, a missing file is not.
+    bool ReadBelowRoot(const std::string& file, std::size_t maxBytes, std::string& bytes) const;
     std::shared_ptr<Asset> Cached(const std::string& kind, const std::string& path) const;
     void Store(const std::string& kind, const std::string& path, std::shared_ptr<Asset> asset);
     bool ReadJsonOfKind(const std::string& path, const std::string& fileKind, const std::string& wantKind,

@@ -65,6 +65,12 @@ std::shared_ptr<Template> Template::FromJson(const nlohmann::json& root, const s
         Log::Error("[Template] FromJson(): \"" + path + "\" is not an object tree.");
         return nullptr;
     }
+    // Checked before the tree is copied: a copy recurses once per level.
+    if (json::ValueDepth(root, json::kResourceLimits.maxDepth) > json::kResourceLimits.maxDepth) {
+        Log::Error("[Template] FromJson(): \"" + path + "\" nests deeper than " +
+                   std::to_string(json::kResourceLimits.maxDepth) + " levels.");
+        return nullptr;
+    }
     auto t = std::make_shared<Template>();
     t->json_ = root;
     std::string kind = json::Field<std::string>(root, "kind", "template");
@@ -147,17 +153,6 @@ GameObject* Template::BuildNode(const nlohmann::json& node, Transform* parent, T
         Component* added = go->AddComponent(std::move(made));
         if (added) detail::Guarded(added, "Deserialize", [&] { added->Deserialize(c, ctx); });
     }
-    if (node.contains("children") && node["children"].is_array()) {
-        for (const auto& child : node["children"]) {
-            if (!child.is_object()) {
-                Log::Error("[Template] Instantiate(): a child of \"" + name + "\" in \"" + Path() + "\" is not an object.");
-                continue;
-            }
-            auto n = child.find("name");
-            std::string childName = n != child.end() && n->is_string() ? n->get<std::string>() : "GameObject";
-            BuildNode(child, go->transform_, ctx, built, childName);
-        }
-    }
     return go;
 }
 
@@ -169,6 +164,32 @@ GameObject* Template::Build(const nlohmann::json& node, Transform* parent, bool 
     std::string name = n != node.end() && n->is_string() ? n->get<std::string>() : rootName_;
     if (isRoot) name += "(Clone)";
     GameObject* root = BuildNode(node, parent, ctx, built, name);
+    // Children depth first, each after its parent and its parent's earlier
+    // siblings' whole trees, with a stack of its own rather than the call stack.
+    struct Pending {
+        const nlohmann::json* node;
+        GameObject* parent;
+    };
+    std::vector<Pending> open;
+    auto pushChildren = [&](const nlohmann::json& of, GameObject* go) {
+        auto c = of.find("children");
+        if (c == of.end() || !c->is_array()) return;
+        for (auto it = c->rbegin(); it != c->rend(); ++it) open.push_back({&*it, go});
+    };
+    pushChildren(node, root);
+    while (!open.empty()) {
+        Pending p = open.back();
+        open.pop_back();
+        if (!p.node->is_object()) {
+            Log::Error("[Template] Instantiate(): a child of \"" + p.parent->Name() + "\" in \"" + Path() +
+                       "\" is not an object.");
+            continue;
+        }
+        auto cn = p.node->find("name");
+        std::string childName = cn != p.node->end() && cn->is_string() ? cn->get<std::string>() : "GameObject";
+        GameObject* go = BuildNode(*p.node, p.parent->transform_, ctx, built, childName);
+        pushChildren(*p.node, go);
+    }
     ctx.root_ = root;
     ctx.ResolveAll();
     for (GameObject* go : built) go->building_ = false;

@@ -77,7 +77,7 @@ void GameStarBarView::Refresh() {
         }
     });
     _tweenerUpdateStar = tween;
-    _flyers.Play(diff > 0 ? "+" + std::to_string(diff) : std::to_string(diff));
+    _flyers.Play(std::string(diff > 0 ? "+" : "").append(std::to_string(diff)));
 }
 
 void GameStarBarView::PlayAnimationEat() {

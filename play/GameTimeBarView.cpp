@@ -91,5 +91,5 @@ void GameTimeBarView::AddTime(int second) {
     _lastSecond += second;
     _ShowTime(_lastSecond);
     if (auto* text = _textTime.Get()) text->SetColor(_lastSecond < _rushSecond ? COLOR_RUSH : COLOR_NORMAL);
-    _flyers.Play("+" + std::to_string(second));
+    _flyers.Play(std::string("+").append(std::to_string(second)));
 }

@@ -105,6 +105,9 @@ void InstallSingletons(platform::Engine& engine) {
     ProfileManagerContext profile;
     profile.Preferences = &engine.Preferences();
     profile.BackgroundQuantity = AssetManager::BackgroundQuantityFunction();
+    profile.ShowMessage = [](const std::string& text) {
+        if (MyUGUIManager* manager = MyUGUIManager::Instance()) manager->ShowToastMessage(text, EToastMessageDuration::Long);
+    };
     ProfileManager::SetInstance(std::make_unique<ProfileManager>(std::move(profile)));
     ServicesHooks::Install();
     ReOpenAdsManager::SetIsSplashSceneCurrent([] {

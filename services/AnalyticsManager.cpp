@@ -13,6 +13,7 @@
 #include "foundation/MyUtilitiesScreen.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "services/GDPR.h"
 #include "services/MyAdsManager.h"
@@ -103,8 +104,8 @@ private:
 // The object in a remote text value; none for anything else.
 std::optional<nlohmann::json> ParseObject(const std::string& text) {
     if (text.empty()) return std::nullopt;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    auto j = platform::json::Parse(text, platform::json::kRemoteLimits, "[AnalyticsManager] _SaveRemoteConfig(): a remote value");
+    if (!j || !j->is_object()) return std::nullopt;
     return j;
 }
 

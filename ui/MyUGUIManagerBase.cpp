@@ -485,7 +485,7 @@ void MyUGUIManagerBase::_ShowScene(int sceneID, bool isHideRunningMessageWhenSwi
 void MyUGUIManagerBase::_AddSceneIntoSceneStack(const std::shared_ptr<MyUGUISceneBase>& scene) {
     auto ids = [this] {
         std::string out;
-        for (auto& s : _listScene) out += (out.empty() ? "" : ",") + std::to_string(s->ID());
+        for (auto& s : _listScene) out.append(out.empty() ? "" : ",").append(std::to_string(s->ID()));
         return out;
     };
     const std::string before = MyCompileFlag::DEBUG_MY_UI ? ids() : std::string();

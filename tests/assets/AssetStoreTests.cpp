@@ -80,11 +80,11 @@ TEST_F(AssetStoreTest, EveryTileSetHasSixtyDistinctPictures) {
         ASSERT_TRUE(manifest["groups"].contains(group));
         const auto& paths = manifest["groups"][group];
         ASSERT_EQ(paths.size(), 60u);
-        std::set<std::vector<std::uint8_t>> seen;
+        std::set<std::string> seen;
         for (const auto& p : paths) {
             auto sprite = Resources::Load<Sprite>(WithoutExtension(p.get<std::string>()));
             ASSERT_NE(sprite, nullptr) << p;
-            seen.insert(sprite->texture->rgba);
+            seen.insert(std::string(sprite->texture->rgba.begin(), sprite->texture->rgba.end()));
         }
         EXPECT_EQ(seen.size(), 60u);
     }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "ContentFixture.h"
@@ -409,6 +410,17 @@ protected:
         engine.RunUntil([&] { return done; }, 20);
         return got;
     }
+    // Loads and steps frames until the completion runs (false when it never
+    // does); `got` keeps a stand-in bundle unless the completion replaced it.
+    bool LoadAndWait(const std::string& url, int version, std::shared_ptr<AssetBundle>& got) {
+        got = std::make_shared<AssetBundle>("x", 0, nlohmann::json::object());
+        bool called = false;
+        MyAssetBundleManager::Load(url, version, [&](std::shared_ptr<AssetBundle> b) {
+            called = true;
+            got = b;
+        });
+        return engine.RunUntil([&] { return called; }, 20);
+    }
     const std::string kUrl = "https://cdn.example.com/bundles/core";
     std::filesystem::path folder;
     platform::Engine engine;
@@ -474,13 +486,8 @@ TEST_F(AssetBundleTest, FailuresAreLoggedAndNothingIsKept) {
         SCOPED_TRACE(c.name);
         if (c.publish) Publish(kUrl, version, Entries("X"), c.damageDigest);
         platform::LogCapture log;
-        bool called = false;
-        std::shared_ptr<AssetBundle> got = std::make_shared<AssetBundle>("x", 0, nlohmann::json::object());
-        MyAssetBundleManager::Load(kUrl, version, [&](std::shared_ptr<AssetBundle> b) {
-            called = true;
-            got = b;
-        });
-        ASSERT_TRUE(engine.RunUntil([&] { return called; }, 20));
+        std::shared_ptr<AssetBundle> got;
+        ASSERT_TRUE(LoadAndWait(kUrl, version, got));
         EXPECT_EQ(got, nullptr);
         EXPECT_TRUE(log.Contains(platform::LogLevel::Error,
                                  "[MyAssetBundleManager] _DoLoadAssetBundle(): Could not load asset bundle url=\"" +
@@ -489,6 +496,114 @@ TEST_F(AssetBundleTest, FailuresAreLoggedAndNothingIsKept) {
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(AssetBundleCache::FolderOf(kUrl)) /
                                              (std::to_string(version) + ".bundle")));
         ++version;
+    }
+}
+
+// Damaged documents on the server or in the cache: every request completes
+// (with no bundle and an error line) and a damaged stored copy is fetched again.
+TEST_F(AssetBundleTest, DamagedDocumentsCompleteEveryRequestWithAnError) {
+    struct Case {
+        const char* what;
+        std::string manifest;  // empty: a good one for the body
+        std::string body;
+        const char* error;
+    };
+    auto good = [](int version) {
+        return nlohmann::json{{"kind", "bundle"}, {"version", version}, {"entries", nlohmann::json::object()}}.dump();
+    };
+    std::string deep = R"({"kind":"bundle","version":3,"entries":{"Prefabs/Deep":{"kind":"template","children":)";
+    for (int i = 0; i < 100000; ++i) deep += '[';
+    for (int i = 0; i < 100000; ++i) deep += ']';
+    deep += "}}}";
+    const Case cases[] = {
+        {"a manifest whose kind is a number", R"({"kind":7,"version":1,"size":1,"sha256":"x"})", good(1),
+         "the manifest is damaged"},
+        {"a manifest whose size is a text", R"({"kind":"bundle-manifest","version":2,"size":"9","sha256":"x"})", good(2),
+         "the manifest is damaged"},
+        {"a body 100,000 levels deep", "", deep, "the bundle nests deeper than 256 levels"},
+        {"a body whose kind is a number", "", R"({"kind":7,"version":4,"entries":{}})",
+         "the bundle is not a bundle document"},
+        {"a body whose version is a text", "", R"({"kind":"bundle","version":"5","entries":{}})",
+         "the bundle's version does not match"},
+    };
+    int version = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string base = kUrl + "/" + std::to_string(version) + "/";
+        std::vector<std::uint8_t> body(c.body.begin(), c.body.end());
+        fake->SetBody(base + "bundle.json", body);
+        fake->SetBody(base + "manifest.json",
+                      !c.manifest.empty() ? c.manifest
+                                          : nlohmann::json{{"kind", "bundle-manifest"}, {"version", version},
+                                                           {"size", body.size()},
+                                                           {"sha256", AssetBundleCache::Sha256Hex(body)}}
+                                                .dump());
+        platform::LogCapture log;
+        std::shared_ptr<AssetBundle> got;
+        ASSERT_TRUE(LoadAndWait(kUrl, version, got));
+        EXPECT_EQ(got, nullptr);
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, c.error));
+        ++version;
+    }
+}
+
+TEST_F(AssetBundleTest, EntriesOfTheWrongShapeReadAsMissing) {
+    Publish(kUrl, 1, {{"Prefabs/A", {{"kind", 7}}},
+                      {"Configs/B", {{"kind", nlohmann::json::array()}}},
+                      {"Texts/C", {{"kind", "text"}, {"text", 3}}},
+                      {"Texts/D", {{"kind", "text"}, {"text", "fine"}}}});
+    auto b = LoadNow(kUrl, 1);
+    ASSERT_NE(b, nullptr);
+    for (const char* name : {"Prefabs/A", "Configs/B", "Texts/C"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(b->LoadTemplate(name), nullptr);
+        EXPECT_EQ(b->LoadConfig(name), nullptr);
+        EXPECT_EQ(b->LoadText(name), nullptr);
+    }
+    EXPECT_EQ(b->LoadText("Texts/D")->text, "fine");
+}
+
+TEST_F(AssetBundleTest, ADamagedStoredDescriptionIsDroppedAndFetchedAgain) {
+    Publish(kUrl, 2, Entries("Stored"));
+    ASSERT_NE(LoadNow(kUrl, 2), nullptr);
+    const std::filesystem::path folder = AssetBundleCache::FolderOf(kUrl);
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"a numeric kind", [&] { contenttest::WriteText(folder / "2.meta", R"({"kind":7,"version":2})"); }},
+        {"a folder in place of the description", [&] {
+             std::filesystem::remove(folder / "2.meta");
+             std::filesystem::create_directories(folder / "2.meta");
+         }},
+        {"a body that is no bundle", [&] {
+             const std::string body = R"({"kind":"bundle","version":2,"entries":7})";
+             const std::vector<std::uint8_t> bytes(body.begin(), body.end());
+             contenttest::WriteText(folder / "2.bundle", body);
+             contenttest::WriteText(folder / "2.meta",
+                                    nlohmann::json{{"kind", "bundle-manifest"}, {"version", 2}, {"size", bytes.size()},
+                                                   {"sha256", AssetBundleCache::Sha256Hex(bytes)}}
+                                        .dump());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        MyAssetBundleManager::UnloadAll(true);
+        AssetBundleCache::_ForgetLoaded();
+        const int before = fake->RequestCount(kUrl + "/2/bundle.json");
+        platform::LogCapture log;
+        auto again = LoadNow(kUrl, 2);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->Contains("Prefabs/Loading"));
+        EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "is damaged"));
+        EXPECT_EQ(fake->RequestCount(kUrl + "/2/bundle.json"), before + 1);
+        // Stored afresh: the next start reads it from the disk without a download.
+        MyAssetBundleManager::UnloadAll(true);
+        AssetBundleCache::_ForgetLoaded();
+        ASSERT_NE(LoadNow(kUrl, 2), nullptr);
+        EXPECT_EQ(fake->RequestCount(kUrl + "/2/bundle.json"), before + 1);
     }
 }
 

@@ -118,12 +118,20 @@ TEST(GameSaveModel, DamagedTextReadsAsNone) {
         json.erase(key);
         return json.dump();
     };
+    // A board text that reads as a grid but is far larger than any board.
+    std::string row = "1";
+    for (int i = 1; i < 512; ++i) row += " 1";
+    std::string hugeBoard = row;
+    for (int i = 1; i < 300; ++i) hugeBoard += "|" + row;
+    const std::string deep = "{\"st\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     struct Case {
         const char* name;
         std::string text;
     };
     const Case cases[] = {
         {"not JSON", "{\"st\":"},
+        {"a text past the size cap", with("p", hugeBoard)},
+        {"100,000 nested arrays", deep},
         {"not an object", "[1,2,3]"},
         {"empty object", "{}"},
         {"missing level", without("l")},

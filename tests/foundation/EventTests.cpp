@@ -12,8 +12,8 @@ protected:
 
 TEST_F(EmitterTest, CallsInRegistrationOrderWithTheParameter) {
     std::vector<std::string> calls;
-    MyEventEmitter::Register(5, [&](const std::any& p) { calls.push_back("a" + std::to_string(std::any_cast<int>(p))); });
-    MyEventEmitter::Register(5, [&](const std::any& p) { calls.push_back("b" + std::to_string(std::any_cast<int>(p))); });
+    MyEventEmitter::Register(5, [&](const std::any& p) { calls.push_back(std::string("a").append(std::to_string(std::any_cast<int>(p)))); });
+    MyEventEmitter::Register(5, [&](const std::any& p) { calls.push_back(std::string("b").append(std::to_string(std::any_cast<int>(p)))); });
     MyEventEmitter::Emit(5, 7);
     MyEventEmitter::Emit(6, 7);
     EXPECT_EQ(calls, (std::vector<std::string>{"a7", "b7"}));

@@ -42,6 +42,7 @@ const std::vector<std::string>& RequiredKeys() {
             "RESULT_POPUP_TITLE_VICTORY",
             "RESULT_POPUP_TITLE_DEFEAT",
             "MAIN_MENU_SCENE_TOAST_GIFT_NOT_TIME_YET",
+            "TOAST_PROGRESS_NOT_SAVED",
             "SECONDS_VALUE",
             "QUANTITY",
             "NOTIFICATION_FREE_GIFT_TITLE",

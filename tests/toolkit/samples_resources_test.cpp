@@ -45,9 +45,10 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "Configs/UGUI");
+        // Copies: the resource store follows no symbolic link.
         for (const char* folder : {"Prefabs", "Sprites", "Materials", "Scenes", "Sounds"})
-            fs::create_directory_symlink(resources / folder, root / folder);
-        fs::create_symlink(resources / "Configs/fonts.json", root / "Configs/fonts.json");
+            fs::copy(resources / folder, root / folder, fs::copy_options::recursive);
+        fs::copy_file(resources / "Configs/fonts.json", root / "Configs/fonts.json");
         // Only the samples' rows of the real configuration: keepRow leaves in
         // `list` only the row with that id and returns it (null if none).
         auto keepRow = [](json& asset, const char* list, int id) {
