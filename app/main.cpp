@@ -10,6 +10,7 @@
 // screen, HUD and popup, the toolkit's demos); headless it shows each sample
 // screen and the popup in turn and prints a line for each.
 #include "platform/Application.h"
+#include "platform/CanvasSystem.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -86,6 +87,7 @@ platform::SdlOptions WindowOptions() {
 int RunWindow() {
     platform::SdlOptions sdlOptions = WindowOptions();
     auto backend = std::make_unique<platform::SdlBackend>(sdlOptions);
+    platform::SdlBackend* window = backend.get();
     if (!backend->Ok()) {
         platform::Log::Error("[App] main(): the window could not open; running headless.");
         return -1;
@@ -94,6 +96,7 @@ int RunWindow() {
     platform::EngineOptions options = GameOptions();
     options.backend = std::move(backend);
     platform::Engine engine(std::move(options));
+    window->Attach(platform::UISystem::Current());
     engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
     GameBoot::InstallDesktopServices(engine);
     GameBoot::InstallSingletons(engine);

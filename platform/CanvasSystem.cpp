@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "platform/Audio.h"
 #include "platform/CameraEffect.h"
@@ -132,8 +133,13 @@ void UISystem::OnAnimator() {
 void UISystem::OnLayout() { UpdateCanvases(); }
 
 void UISystem::OnRender() {
-    BuildDrawList();
-    if (renderer_) renderer_->Present(drawList_);
+    // The list of the frame before stays for the comparison (and its storage
+    // is reused by the next frame's list).
+    std::swap(drawList_, previous_);
+    BuildList();
+    if (!renderer_ || (!redraw_ && drawList_.DrawsSameAs(previous_))) return;
+    redraw_ = false;
+    renderer_->Present(drawList_);
 }
 
 void UISystem::UpdateCanvases() {
@@ -221,6 +227,13 @@ std::vector<OrderedGraphic> UISystem::CollectGraphics() const {
 }
 
 void UISystem::BuildDrawList() {
+    BuildList();
+    // Built outside the render phase: the next frame is compared with a list
+    // the window may not show.
+    redraw_ = true;
+}
+
+void UISystem::BuildList() {
     drawList_.Clear();
     Vector2 screen = ScreenSize();
     drawList_.width = static_cast<int>(screen.x);

@@ -36,6 +36,9 @@ struct OrderedGraphic {
 };
 
 // Something that can draw the frame's list (the window backend's renderer).
+// The render phase hands it a list only when the list draws something else
+// than the one presented last (or a redraw was asked for), so a screen where
+// nothing moves costs no drawing.
 class FrameRenderer {
 public:
     virtual ~FrameRenderer() = default;
@@ -77,8 +80,15 @@ public:
     // The draw list rendered by the software renderer, saved as PNG.
     bool SaveScreenshot(const std::string& path);
 
-    // A renderer that presents each frame (the window backend); none headless.
-    void SetFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    // A renderer that presents the frames that change (the window backend);
+    // none headless.
+    void SetFrameRenderer(FrameRenderer* renderer) {
+        renderer_ = renderer;
+        redraw_ = true;
+    }
+    // The next render phase presents even an unchanged list (the window was
+    // uncovered or lost its pixels).
+    void RequestRedraw() { redraw_ = true; }
 
     // Scalers, root canvases, layout: what the layout phase does.
     void UpdateCanvases();
@@ -100,6 +110,7 @@ private:
     void OnAnimator();
     void OnLayout();
     void OnRender();
+    void BuildList();
 
     Engine& engine_;
     std::vector<int> hookIds_;
@@ -108,7 +119,9 @@ private:
     std::unique_ptr<EventSystem> events_;
     std::unique_ptr<AudioSystem> audio_;
     DrawList drawList_;
+    DrawList previous_;  // the render phase's list of the frame before
     FrameRenderer* renderer_ = nullptr;
+    bool redraw_ = true;
     struct Step {
         int id;
         std::function<void(float)> fn;

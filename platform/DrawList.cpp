@@ -24,6 +24,36 @@ Rect DrawCommand::Bounds() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool DrawCommand::DrawsSameAs(const DrawCommand& o) const {
+    if (kind != o.kind || texture != o.texture || hasClip != o.hasClip || (hasClip && clip != o.clip) ||
+        color != o.color || effect != o.effect || indices != o.indices || vertices.size() != o.vertices.size())
+        return false;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const DrawVertex& a = vertices[i];
+        const DrawVertex& b = o.vertices[i];
+        if (a.position != b.position || a.color != b.color || a.uv != b.uv) return false;
+    }
+    return true;
+}
+
+bool DrawList::DrawsSameAs(const DrawList& o) const {
+    if (width != o.width || height != o.height || clearColor != o.clearColor || commands_.size() != o.commands_.size() ||
+        cameraPasses.size() != o.cameraPasses.size())
+        return false;
+    for (std::size_t i = 0; i < cameraPasses.size(); ++i) {
+        const CameraPass& a = cameraPasses[i];
+        const CameraPass& b = o.cameraPasses[i];
+        if (a.firstCommand != b.firstCommand || a.endCommand != b.endCommand || a.time != b.time ||
+            a.effects.size() != b.effects.size())
+            return false;
+        for (std::size_t e = 0; e < a.effects.size(); ++e)
+            if (a.effects[e].shader != b.effects[e].shader || a.effects[e].floats != b.effects[e].floats) return false;
+    }
+    for (std::size_t i = 0; i < commands_.size(); ++i)
+        if (!commands_[i].DrawsSameAs(o.commands_[i])) return false;
+    return true;
+}
+
 void DrawList::Clear() {
     commands_.clear();
     cameraPasses.clear();

@@ -44,6 +44,10 @@ struct DrawCommand {
 
     // Bounding box of the vertices (screen pixels).
     Rect Bounds() const;
+    // Whether both draw the same pixels: kind, texture (textures are never
+    // changed once drawn), vertices, indices, clip, colour and effect; names,
+    // texts and sources are left out.
+    bool DrawsSameAs(const DrawCommand& other) const;
 };
 
 class DrawList {
@@ -63,6 +67,10 @@ public:
     // First command drawn by the named object, or nullptr.
     const DrawCommand* Find(const std::string& object) const;
     int Count(DrawKind kind) const;
+    // Whether both lists draw the same frame (size, clear colour, camera
+    // passes and every command; see DrawCommand::DrawsSameAs), so a window
+    // showing one need not draw the other.
+    bool DrawsSameAs(const DrawList& other) const;
 
 private:
     std::vector<DrawCommand> commands_;

@@ -25,6 +25,19 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+std::string Log::Located(std::string_view className, std::string_view method, std::string_view text) {
+    std::string line;
+    line.reserve(className.size() + method.size() + text.size() + 6);
+    line.append("[").append(className).append("] ").append(method).append("(): ").append(text);
+    return line;
+}
+void Log::Error(std::string_view className, std::string_view method, std::string_view text) {
+    Write(LogLevel::Error, Located(className, method, text));
+}
+void Log::Warning(std::string_view className, std::string_view method, std::string_view text) {
+    Write(LogLevel::Warning, Located(className, method, text));
+}
+
 std::string Log::StripControlCharacters(std::string_view text) {
     std::string out;
     out.reserve(text.size());

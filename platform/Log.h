@@ -19,6 +19,13 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
+    // The house form of a located line, "[Class] Method(): text". Error and
+    // warning lines are written through these (MyLogger adds category colours
+    // to the same form).
+    static std::string Located(std::string_view className, std::string_view method, std::string_view text);
+    static void Error(std::string_view className, std::string_view method, std::string_view text);
+    static void Warning(std::string_view className, std::string_view method, std::string_view text);
+
     // Whether the terminal sink keeps colour tags (default: strips them).
     static void SetKeepColorTags(bool keep);
     // Minimum level that reaches the terminal (default: Info; tests may raise it).

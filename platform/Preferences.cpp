@@ -289,7 +289,11 @@ bool FilePreferenceStore::Load() {
         Log::Error("[PreferenceStore] Load(): The preference file \"" + FilePath() + "\" is damaged (" +
                    Log::StripControlCharacters(why) + "); " + fate + ", and " + outcome);
     } else if (backup || backupDamaged) {
-        (backup ? Log::Warning : Log::Error)("[PreferenceStore] Load(): The preference file is missing; " + outcome);
+        const std::string line = "[PreferenceStore] Load(): The preference file is missing; " + outcome;
+        if (backup)
+            Log::Warning(line);
+        else
+            Log::Error(line);
     }
     if (backup) {
         recovered_ = true;

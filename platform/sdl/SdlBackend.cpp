@@ -14,7 +14,6 @@
 #include "platform/InputState.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlCameraPass.h"
 
 namespace platform {
 
@@ -62,7 +61,12 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (options_.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // SDL's software renderer shows its pixels through the window's own
+    // surface, not through a GPU texture that would cost a second drawing.
+    if (options_.softwareRenderer) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (options_.width <= 0 || options_.height <= 0) {
         SDL_Rect usable{0, 0, 0, 0};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
@@ -80,13 +84,20 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
     Uint32 flags = options_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options_.vsync && !options_.softwareRenderer) flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_ && !options_.softwareRenderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_ && !options_.softwareRenderer) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer_) {
         Log::Error(std::string("[SdlBackend] SdlBackend(): no renderer: ") + SDL_GetError());
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     frameRenderer_ = std::make_unique<SdlRenderer>(renderer_);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        Log::Info(std::string("[SdlBackend] SdlBackend(): drawing with SDL's \"") + info.name + "\" renderer (" +
+                  (frameRenderer_->IsSoftware() ? "software" : "accelerated") + ")");
     frequency_ = SDL_GetPerformanceFrequency();
     startCounter_ = lastCounter_ = SDL_GetPerformanceCounter();
     device_.deviceModel = "Desktop";
@@ -115,10 +126,9 @@ void SdlBackend::UpdateScreenSize() {
     device_.orientation = h >= w ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
 }
 
-void SdlBackend::Attach() {
-    if (attached_ || !Engine::HasCurrent()) return;
+void SdlBackend::Attach(UISystem& ui) {
+    if (attached_) return;
     attached_ = true;
-    UISystem& ui = UISystem::Current();
     if (frameRenderer_) ui.SetFrameRenderer(frameRenderer_.get());
     if (options_.audio) {
         auto device = SdlAudioDevice::Open();
@@ -167,7 +177,11 @@ void SdlBackend::PollEvents() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateScreenSize();
+                        UISystem::Current().RequestRedraw();
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED: UISystem::Current().RequestRedraw(); break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         if (!minimized_) { minimized_ = true; engine.SendApplicationPause(true); }
                         break;
@@ -216,7 +230,6 @@ void SdlBackend::PollEvents() {
 }
 
 double SdlBackend::BeginFrame() {
-    Attach();
     if (Engine::HasCurrent()) PollEvents();
     std::uint64_t now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(frequency_);
@@ -228,11 +241,19 @@ double SdlBackend::BeginFrame() {
 }
 
 void SdlBackend::EndFrame() {
+    // A frame that drew nothing new waits for the next event or the end of
+    // its time, whichever comes first; a drawn frame keeps its pace. Frames
+    // still come at the target rate, so game time moves as it always does.
+    const bool drawn = frameRenderer_ && frameRenderer_->TakePresented();
     int fps = TargetFrameRate();
-    if (fps <= 0 || options_.vsync) return;
+    if (fps <= 0 || (drawn && options_.vsync)) return;
     double budget = 1.0 / fps;
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(frequency_);
-    if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    if (spent >= budget) return;
+    const int ms = static_cast<int>((budget - spent) * 1000.0);
+    if (ms <= 0) return;
+    if (drawn) SDL_Delay(static_cast<Uint32>(ms));
+    else SDL_WaitEventTimeout(nullptr, ms);
 }
 
 double SdlBackend::RealTimeSinceStartup() const {
@@ -275,155 +296,6 @@ bool SdlBackend::SaveScreenshot(const std::string& path) const {
     std::vector<Color32> px(static_cast<std::size_t>(w) * h);
     std::memcpy(px.data(), rgba.data(), px.size() * 4);
     return WritePNG(path, w, h, px);
-}
-
-// ---- Renderer -------------------------------------------------------------
-
-struct SdlRenderer::CachedTexture {
-    std::weak_ptr<const Texture> source;
-    const Texture* key = nullptr;
-    SDL_Texture* texture = nullptr;
-    bool used = false;
-};
-
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-SdlRenderer::~SdlRenderer() {
-    cameraPass_.reset();
-    for (auto& c : cache_)
-        if (c->texture) SDL_DestroyTexture(c->texture);
-}
-
-namespace {
-
-// The texture's pixels for linear filtering: a fully transparent texel takes
-// the mean colour of its visible neighbours (its alpha stays 0), so that the
-// GPU's straight-alpha filtering draws no dark fringe where a picture meets
-// its transparent surround, like the software renderer's premultiplied filter.
-std::vector<std::uint8_t> BleedIntoTransparent(const Texture& t) {
-    std::vector<std::uint8_t> out = t.rgba;
-    const int w = t.width, h = t.height;
-    auto at = [&](int x, int y) { return &t.rgba[(static_cast<std::size_t>(y) * w + x) * 4]; };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (at(x, y)[3] != 0) continue;
-            int r = 0, g = 0, b = 0, weight = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int nx = x + dx, ny = y + dy;
-                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const std::uint8_t* p = at(nx, ny);
-                    r += p[0] * p[3];
-                    g += p[1] * p[3];
-                    b += p[2] * p[3];
-                    weight += p[3];
-                }
-            if (weight == 0) continue;
-            std::uint8_t* o = &out[(static_cast<std::size_t>(y) * w + x) * 4];
-            o[0] = static_cast<std::uint8_t>(r / weight);
-            o[1] = static_cast<std::uint8_t>(g / weight);
-            o[2] = static_cast<std::uint8_t>(b / weight);
-        }
-    return out;
-}
-
-}  // namespace
-
-void* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, bool linear) {
-    if (!texture || texture->width <= 0 || texture->height <= 0) return nullptr;
-    for (auto& c : cache_) {
-        if (c->key == texture.get() && !c->source.expired() && c->source.lock() == texture) {
-            c->used = true;
-            return c->texture;
-        }
-    }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, texture->width,
-                                       texture->height);
-    if (!t) return nullptr;
-    if (linear) {
-        std::vector<std::uint8_t> bled = BleedIntoTransparent(*texture);
-        SDL_UpdateTexture(t, nullptr, bled.data(), texture->width * 4);
-    } else {
-        SDL_UpdateTexture(t, nullptr, texture->rgba.data(), texture->width * 4);
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // Pictures are scaled: filtered; labels are drawn at their size: nearest texels.
-    SDL_SetTextureScaleMode(t, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    auto c = std::make_unique<CachedTexture>();
-    c->source = texture;
-    c->key = texture.get();
-    c->texture = t;
-    c->used = true;
-    cache_.push_back(std::move(c));
-    return t;
-}
-
-void SdlRenderer::Draw(const DrawList& list) {
-    for (auto& c : cache_) c->used = false;
-    Color32 clear = list.clearColor.ToColor32();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
-    // Runs of commands with a camera pass go through platform/sdl/SdlCameraPass.
-    const auto& commands = list.commands();
-    const auto& passes = list.cameraPasses;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < commands.size();) {
-        while (next < passes.size() && passes[next].firstCommand < i) ++next;
-        if (next < passes.size() && passes[next].firstCommand == i && passes[next].endCommand > i &&
-            passes[next].endCommand <= commands.size()) {
-            if (!cameraPass_) cameraPass_ = std::make_unique<SdlCameraPass>(renderer_);
-            cameraPass_->Draw(list, passes[next], [this](const DrawCommand& cmd) { DrawOne(cmd); });
-            i = passes[next++].endCommand;
-            continue;
-        }
-        DrawOne(commands[i++]);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    // Textures nobody drew this frame go.
-    std::erase_if(cache_, [](const std::unique_ptr<CachedTexture>& c) {
-        if (c->used && !c->source.expired()) return false;
-        if (c->texture) SDL_DestroyTexture(c->texture);
-        return true;
-    });
-}
-
-void SdlRenderer::DrawOne(const DrawCommand& cmd) {
-    if (cmd.indices.empty()) return;
-    if (cmd.hasClip) {
-        if (cmd.clip.width <= 0 || cmd.clip.height <= 0) return;
-        SDL_Rect r{cmd.clip.x, cmd.clip.y, cmd.clip.width, cmd.clip.height};
-        SDL_RenderSetClipRect(renderer_, &r);
-    } else {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    }
-    std::vector<SDL_Vertex> verts(cmd.vertices.size());
-    for (std::size_t i = 0; i < cmd.vertices.size(); ++i) {
-        const DrawVertex& v = cmd.vertices[i];
-        verts[i].position = {v.position.x, v.position.y};
-        verts[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
-        verts[i].tex_coord = {v.uv.x, v.uv.y};
-    }
-    std::vector<int> indices(cmd.indices.begin(), cmd.indices.end());
-    auto* tex = static_cast<SDL_Texture*>(TextureFor(cmd.texture, cmd.kind != DrawKind::Text));
-    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
-}
-
-bool SdlRenderer::RenderToPixels(const DrawList& list, int& width, int& height, std::vector<std::uint8_t>& rgba) {
-    Draw(list);
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
-    rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) == 0;
-}
-
-void SdlRenderer::Present(const DrawList& list) {
-    if (captureFrames) {
-        if (!RenderToPixels(list, lastWidth_, lastHeight_, lastFrame_)) lastFrame_.clear();
-    } else {
-        Draw(list);
-    }
-    SDL_RenderPresent(renderer_);
 }
 
 }  // namespace platform

@@ -1,8 +1,25 @@
-// The SDL2 window backend: a resizable window (a portrait size that fits the
-// display unless a size is asked for), mouse and touch as pointers, Escape and the device back key as back,
-// minimise / restore as application pause and focus changes as focus, the
-// frame's draw list drawn with SDL_RenderGeometry (clip rectangles, colour
-// modulation, pictures filtered linearly and labels with nearest texels), SDL2_mixer for sound, PNG capture of the screen.
+// The SDL2 window backend.
+//
+// What it does:
+//   - a resizable window: the size asked for, else the largest 9:16 portrait
+//     window that fits the display; the renderer's pixels are the screen size
+//   - SDL's accelerated renderer where SDL offers one, else its software one
+//     (or the software one when asked for); the choice is logged
+//   - draws only frames whose draw list changed (platform/sdl/SdlRenderer.h:
+//     clip rectangles, vertex colours, pictures filtered linearly, labels with
+//     nearest texels, camera passes); a frame that drew nothing waits for the
+//     next event until its time is up
+//   - mouse (left button) and touch fingers as pointers, keys as key codes,
+//     Escape and the device back key as back
+//   - minimise / restore as application pause, focus changes as focus
+//   - sound through SDL_mixer (platform/sdl/SdlAudio.h)
+//   - PNG capture of the last presented frame, opening addresses
+// What it does not do:
+//   - attach itself: the owner calls Attach() once the engine is made
+//   - right and middle buttons, the mouse wheel, text input, game pads
+//   - high-DPI scaling of the interface (the renderer's pixels are used as
+//     they are), full screen, several windows or displays
+//   - vsync unless asked for (frames are paced to the target frame rate)
 #pragma once
 
 #include <cstdint>
@@ -14,6 +31,7 @@
 
 #include "platform/Backend.h"
 #include "platform/CanvasSystem.h"
+#include "platform/sdl/SdlRenderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -46,9 +64,6 @@ struct SdlOptions {
     bool vsync = false;
 };
 
-class SdlRenderer;
-class SdlCameraPass;
-
 class SdlBackend final : public Backend {
 public:
     explicit SdlBackend(SdlOptions options = {});
@@ -78,8 +93,12 @@ public:
     SDL_Renderer* Renderer() const { return renderer_; }
     SdlRenderer* FrameRendererOf() const { return frameRenderer_.get(); }
 
+    // Makes the window the UI system's screen: its renderer presents the
+    // frames, its pointer and key events feed the input, and (when asked
+    // for) SDL_mixer plays the sound. Until then frames step unseen.
+    void Attach(UISystem& ui);
+
 private:
-    void Attach();
     void PollEvents();
     void UpdateScreenSize();
 
@@ -93,34 +112,6 @@ private:
     std::uint64_t startCounter_ = 0;
     std::uint64_t lastCounter_ = 0;
     std::uint64_t frequency_ = 1;
-};
-
-// Draws draw lists with an SDL renderer; keeps the last frame's pixels.
-class SdlRenderer : public FrameRenderer {
-public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
-    ~SdlRenderer() override;
-    void Present(const DrawList& list) override;
-    // Draws the list without presenting and reads the pixels back.
-    bool RenderToPixels(const DrawList& list, int& width, int& height, std::vector<std::uint8_t>& rgba);
-
-    // Keep each presented frame's pixels (for screenshots; off by default).
-    bool captureFrames = false;
-    const std::vector<std::uint8_t>& LastFrame() const { return lastFrame_; }
-    int LastWidth() const { return lastWidth_; }
-    int LastHeight() const { return lastHeight_; }
-
-private:
-    void Draw(const DrawList& list);
-    void DrawOne(const DrawCommand& command);
-    struct CachedTexture;
-    // The SDL texture of a texture (made and uploaded once), filtered linearly or not.
-    void* TextureFor(const std::shared_ptr<const Texture>& texture, bool linear);
-    SDL_Renderer* renderer_;
-    std::vector<std::unique_ptr<CachedTexture>> cache_;
-    std::unique_ptr<SdlCameraPass> cameraPass_;  // target textures, made when a camera pass first comes
-    std::vector<std::uint8_t> lastFrame_;
-    int lastWidth_ = 0, lastHeight_ = 0;
 };
 
 }  // namespace platform

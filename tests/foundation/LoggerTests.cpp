@@ -30,6 +30,18 @@ TEST_F(LoggerTest, LineShapes) {
     EXPECT_EQ(capture.Lines()[2].text, "[GameScene] Load(): ");
 }
 
+// The engine's located lines and the framework's uncoloured lines are one form.
+TEST_F(LoggerTest, EngineLocatedLinesHaveTheFrameworkForm) {
+    platform::Log::Error("ResourceStore", "Load", "\"a.png\" is damaged");
+    platform::Log::Warning("ResourceStore", "Load", "");
+    ASSERT_EQ(capture.Lines().size(), 2u);
+    EXPECT_EQ(capture.Lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(capture.Lines()[0].text, "[ResourceStore] Load(): \"a.png\" is damaged");
+    EXPECT_EQ(capture.Lines()[1].level, LogLevel::Warning);
+    EXPECT_EQ(capture.Lines()[1].text, "[ResourceStore] Load(): ");
+    EXPECT_EQ(platform::Log::Located("A", "B", "c"), MyLogger::_FormatString("A", "B", "c", ELogColor::DEFAULT));
+}
+
 TEST_F(LoggerTest, ColourWrapsTheWholeLineAndOutOfRangeIsPlain) {
     EXPECT_EQ(MyLogger::_FormatString("A", "B", "c", ELogColor::UI), "<color=#FF9CFD>[A] B(): c</color>");
     EXPECT_EQ(MyLogger::_FormatString("A", "c", ELogColor::DARK_SDK), "<color=#05AEAB>[A] c</color>");

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <vector>
+
 #include "TempDir.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -9,6 +18,45 @@ using namespace platform;
 namespace {
 
 using Stage = FilePreferenceStore::FlushStage;
+
+// What the stand-ins for the C library's link() and fsync() below do: by
+// default they only pass the call on.
+struct FileCalls {
+    bool isHardLinkRefused = false;   // link() fails as on a file system without hard links
+    bool isRecordingSyncs = false;
+    std::vector<std::string> synced;  // names of the files fsync() was called on, in order
+};
+FileCalls gFileCalls;
+
+template <class Fn>
+Fn NextDefinition(const char* name) {
+    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int link(const char* from, const char* to) noexcept {
+    if (gFileCalls.isHardLinkRefused) {
+        errno = EPERM;
+        return -1;
+    }
+    static const auto next = NextDefinition<int (*)(const char*, const char*)>("link");
+    return next(from, to);
+}
+
+extern "C" int fsync(int fd) {
+    if (gFileCalls.isRecordingSyncs) {
+        char target[PATH_MAX];
+        const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(fdPath.c_str(), target, sizeof(target) - 1);
+        const std::string path = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+        gFileCalls.synced.push_back(path.substr(path.find_last_of('/') + 1));
+    }
+    static const auto next = NextDefinition<int (*)(int)>("fsync");
+    return next(fd);
+}
+
+namespace {
 
 TEST(PreferenceStoreTest, ValuesReadWithDefaultsByTheirOwnType) {
     MemoryPreferenceStore p;
@@ -131,6 +179,28 @@ TEST(PreferenceStoreTest, DamagedFileWithoutBackupStartsEmptyAndNeverCrashes) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "damaged"));
     p.SetInt("Star", 9);
     EXPECT_TRUE(p.Flush());
+}
+
+// Where the file system has no hard links, the backup of the replaced file is
+// a copy, and that copy reaches the disk before it becomes the backup.
+TEST(PreferenceStoreTest, BackupCopyWithoutHardLinksIsSyncedBeforeItIsKept) {
+    qmtest::TempDir dir;
+    FilePreferenceStore p(dir.Path());
+    p.SetInt("Star", 1);
+    ASSERT_TRUE(p.Flush());
+    const std::string first = dir.Read("preferences.json");
+    gFileCalls = FileCalls{true, true, {}};
+    p.SetInt("Star", 2);
+    const bool flushed = p.Flush();
+    const std::vector<std::string> synced = gFileCalls.synced;
+    gFileCalls = FileCalls{};
+    ASSERT_TRUE(flushed);
+    EXPECT_EQ(dir.Read("preferences.json.bak"), first);
+    EXPECT_FALSE(dir.Exists("preferences.json.bak.tmp"));
+    EXPECT_EQ(std::count(synced.begin(), synced.end(), "preferences.json.bak.tmp"), 1) << ::testing::PrintToString(synced);
+    EXPECT_EQ(std::count(synced.begin(), synced.end(), "preferences.json.tmp"), 1) << ::testing::PrintToString(synced);
+    FilePreferenceStore q(dir.Path());
+    EXPECT_EQ(q.GetInt("Star"), 2);
 }
 
 }  // namespace

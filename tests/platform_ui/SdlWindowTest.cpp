@@ -88,6 +88,7 @@ TEST(SdlWindow, ResizedWindowLaysOutAgain) {
     SdlBackend* sdl = nullptr;
     Engine engine(SoftwareWindow(sdl));
     ASSERT_TRUE(sdl->Ok());
+    sdl->Attach(UISystem::Current());
     engine.Step();
     DemoScene* demo = BuildDemoScene();
     ASSERT_NE(demo, nullptr);
@@ -127,7 +128,7 @@ TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
         SdlBackend* sdl = nullptr;
         Engine engine(SoftwareWindow(sdl));
         ASSERT_TRUE(sdl->Ok());
-        engine.Step();  // attaches the renderer
+        sdl->Attach(UISystem::Current());
         sdl->FrameRendererOf()->captureFrames = true;
         DemoScene* demo = BuildDemoScene();
         engine.RunFrames(2);

@@ -94,7 +94,7 @@ TEST(SdlCameraPass, TheWindowsOwnFramesCarryThePass) {
     EngineOptions options;
     options.backend = std::move(window);
     Engine engine(std::move(options));
-    engine.Step();  // attaches the renderer
+    sdl->Attach(UISystem::Current());
     sdl->FrameRendererOf()->captureFrames = true;
     BuildCard(&EffectKinds()[2]);  // the scan-line glitch
     engine.RunFrames(20);

@@ -76,6 +76,7 @@ protected:
         gallery::SessionOptions so;
         so.backend = std::move(backend);
         session_ = std::make_unique<gallery::Session>(std::move(so));
+        sdl_->Attach(platform::UISystem::Current());
     }
 
     void TearDown() override { session_.reset(); }

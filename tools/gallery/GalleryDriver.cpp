@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/MyLocalizationManager.h"
 #include "data/ProfileManager.h"
 #include "platform/CanvasSystem.h"
 #include "platform/Font.h"
 #include "platform/FontLayout.h"
 #include "platform/Log.h"
 #include "tools/gallery/GallerySession.h"
+#include "tools/gallery/TextChecks.h"
 #include "ui/MyUGUILoadingIndicator.h"
 #include "ui/MyUGUIManager.h"
 
@@ -118,6 +120,10 @@ ShotResult TakeShot(const DriverOptions& options, const Shot& shot, std::vector<
                 result.pixels = platform::SoftwareRenderer::Render(list, list.width, list.height);
             }
             for (auto& f : CheckLayout(ui, LayerRootsOfManager()))
+                if (IsInFocus(f, shot.focus)) findings.push_back(std::move(f));
+            const std::string language =
+                MyLocalizationManagerBase::LanguageName(MyLocalizationManager::Instance()->Language());
+            for (auto& f : CheckTexts(ui, language))
                 if (IsInFocus(f, shot.focus)) findings.push_back(std::move(f));
             if (options.inspect) options.inspect(session, shot, result);
         }

@@ -1,7 +1,8 @@
 // The gallery driver: for one window size, every shot of the table in a fresh
 // session (booted at the size; for a size that changes mid-game, booted at the
 // first size, brought into a level, resized, and back at the main menu), the
-// picture of the settled screen, the layout findings of its live UI tree and
+// picture of the settled screen, the layout and text findings of its live UI tree
+// (TextChecks.h: what the player reads, in the language of the run) and
 // the error lines logged on the way; then PNGs and a contact sheet.
 #pragma once
 

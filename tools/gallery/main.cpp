@@ -2,11 +2,13 @@
 // every shot of the table and writes <out>/<size>/<shot>.png, a contact sheet
 // and the layout findings of each size (findings.txt).
 //
-//   qm_gallery [--size WxH | --size WxH-to-WxH]... [--shot NAME]... [--language NAME]
+//   qm_gallery [--size WxH | --size WxH-to-WxH]... [--shot NAME]... [--language NAME | all]...
 //              [--out DIR] [--jobs N] [--list] [--verbose]
 //
 // Without --size every standard size is taken. With --language the pictures go
-// to <out>/<language>/<size>/. Sizes run in parallel processes with --jobs.
+// to <out>/<language>/<size>/ and take the game's shots (not the framework's
+// samples) unless --shot names others; "all" takes every language of the text table.
+// Sizes (and languages) run in parallel processes with --jobs.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,13 +22,14 @@
 #include "platform/Log.h"
 #include "tools/gallery/GalleryDriver.h"
 #include "tools/gallery/GalleryShots.h"
+#include "tools/gallery/TextChecks.h"
 
 namespace {
 
 struct Options {
     std::vector<gallery::WindowSize> sizes;
     std::vector<std::string> shots;
-    std::string language;
+    std::vector<std::string> languages;
     std::string out = "build/gallery";
     int jobs = 1;
     bool isList = false;
@@ -35,7 +38,7 @@ struct Options {
 
 int Usage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [--size WxH | --size WxH-to-WxH]... [--shot NAME]... [--language NAME]\n"
+                 "usage: %s [--size WxH | --size WxH-to-WxH]... [--shot NAME]... [--language NAME | all]...\n"
                  "          [--out DIR] [--jobs N] [--list] [--verbose]\n",
                  program);
     return 2;
@@ -70,7 +73,12 @@ bool Parse(int argc, char** argv, Options& o) {
             }
             o.shots.push_back(v);
         } else if (arg == "--language") {
-            if (!value(o.language)) return false;
+            if (!value(v)) return false;
+            if (v == "all") {
+                for (const auto& language : gallery::TableLanguages()) o.languages.push_back(language);
+            } else {
+                o.languages.push_back(v);
+            }
         } else if (arg == "--out") {
             if (!value(o.out)) return false;
         } else if (arg == "--jobs") {
@@ -81,6 +89,7 @@ bool Parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.sizes.empty()) o.sizes = gallery::StandardSizes();
+    if (o.languages.empty()) o.languages.emplace_back();
     return true;
 }
 
@@ -112,9 +121,10 @@ private:
     int saved_ = -1;
 };
 
-// Takes every shot at one size and writes its folder; the number of findings.
-int RunSize(const Options& o, const gallery::WindowSize& size) {
-    const std::string folder = o.out + (o.language.empty() ? "" : "/" + o.language) + "/" + size.Name();
+// Takes every shot at one size in one language (empty: the game's own
+// choice) and writes its folder; the number of findings.
+int RunSize(const Options& o, const gallery::WindowSize& size, const std::string& language) {
+    const std::string folder = o.out + (language.empty() ? "" : "/" + language) + "/" + size.Name();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     gallery::GalleryRun run;
@@ -122,12 +132,13 @@ int RunSize(const Options& o, const gallery::WindowSize& size) {
         LogToFile log(folder + "/log.txt", o.isVerbose);
         gallery::DriverOptions driver;
         driver.size = size;
-        driver.language = o.language;
-        driver.only = o.shots;
+        driver.language = language;
+        // A run in a language takes what a player reads: the game's shots.
+        driver.only = o.shots.empty() && !language.empty() ? gallery::GameShotNames() : o.shots;
         run = gallery::RunShots(driver);
     }
     std::string title = "Quillmere at " + size.Name();
-    if (!o.language.empty()) title += " in " + o.language;
+    if (!language.empty()) title += " in " + language;
     if (!gallery::WritePictures(run, folder, title)) return -1;
     int missing = 0;
     for (const auto& r : run.shots) missing += r.isReached ? 0 : 1;
@@ -156,25 +167,26 @@ int main(int argc, char** argv) {
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
         }
     };
-    for (const auto& size : o.sizes) {
-        if (o.jobs <= 1) {
-            if (RunSize(o, size) < 0) ++failed;
-            continue;
-        }
-        while (running >= o.jobs) reap();
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int rc = RunSize(o, size) < 0 ? 1 : 0;
+    for (const auto& language : o.languages)
+        for (const auto& size : o.sizes) {
+            if (o.jobs <= 1) {
+                if (RunSize(o, size, language) < 0) ++failed;
+                continue;
+            }
+            while (running >= o.jobs) reap();
             std::fflush(stdout);
-            _exit(rc);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const int rc = RunSize(o, size, language) < 0 ? 1 : 0;
+                std::fflush(stdout);
+                _exit(rc);
+            }
+            if (pid < 0) {
+                if (RunSize(o, size, language) < 0) ++failed;
+                continue;
+            }
+            ++running;
         }
-        if (pid < 0) {
-            if (RunSize(o, size) < 0) ++failed;
-            continue;
-        }
-        ++running;
-    }
     while (running > 0) reap();
     return failed == 0 ? 0 : 1;
 }
