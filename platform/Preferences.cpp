@@ -290,10 +290,11 @@ bool FilePreferenceStore::Load() {
                    Log::StripControlCharacters(why) + "); " + fate + ", and " + outcome);
     } else if (backup || backupDamaged) {
         const std::string line = "[PreferenceStore] Load(): The preference file is missing; " + outcome;
-        if (backup)
+        if (backup) {
             Log::Warning(line);
-        else
+        } else {
             Log::Error(line);
+        }
     }
     if (backup) {
         recovered_ = true;

@@ -33,6 +33,7 @@ struct TextCase {
     const char* language;
     const char* shown;
     std::vector<std::string> checks;  // the findings expected, in order of their names
+    float width = 500;                 // of the label
 };
 
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
@@ -46,10 +47,11 @@ TEST_P(TextCheck, FindsWhatIsNotInTheLanguage) {
     GameObject* canvas = GameObject::Create<RectTransform>("Canvas");
     canvas->AddComponent<Canvas>();
     GameObject* go = GameObject::Create<RectTransform>("Label", canvas->GetTransform());
-    GetRectTransform(go)->SetSizeDelta({500, 200});
+    GetRectTransform(go)->SetSizeDelta({c.width, 200});
     auto* label = go->AddComponent<Text>();
     label->SetText(c.shown);
     label->SetFontSize(24);
+    label->SetVerticalOverflow(VerticalWrapMode::Overflow);
     engine.RunFrames(2);
 
     const gallery::TextTable table = gallery::TextTable::FromCsv(kTable);
@@ -77,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"MultiplicationSignBetweenNumbers", "Japanese", "200 x 100%", {}},
         TextCase{"QuantitySign", "Russian", "x3", {}},
         TextCase{"LatinLettersInALatinLanguage", "German", "Pause", {}},
+        TextCase{"WordWiderThanItsLabel", "German", "Einstellungen Einstellungen", {"text-word-cut"}, 60},
+        TextCase{"WordsWrappedAtSpaces", "German", "Musik Musik Musik Musik Musik", {}, 100},
+        TextCase{"JapaneseWrappedBetweenCharacters", "Japanese", "設定設定設定設定設定設定", {}, 60},
         TextCase{"CharacterNoFontHas", "Russian", "Уровень \xF3\xBF\xBF\xBD", {"missing-glyph"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -13,6 +13,7 @@
 #include "platform/FontLayout.h"
 #include "platform/GameObject.h"
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 #include "tools/gallery/GalleryShots.h"
 
 namespace gallery {
@@ -104,6 +105,31 @@ std::string WithoutNamesAndSigns(std::string text) {
         if (after < text.size() && IsDigit(text[after]) && (isNumberBefore || isStartOfQuantity)) text[i] = ' ';
     }
     return text;
+}
+
+// A letter of a script that puts spaces between its words, where no line may
+// break between two letters.
+bool IsSpacedLetter(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+           (c >= 0x370 && c <= 0x52F) || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x620 && c <= 0x64A) ||
+           (c >= 0x900 && c <= 0x97F) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
+}
+
+// The first pair of laid-out lines of `text` that meet inside a word
+// ("Einstellung" and "en": no space between them in the text, a letter on
+// each side): the word was wider than its label and was cut.
+std::string BrokenWord(const std::string& text, const std::vector<std::string>& lines) {
+    const std::u32string all = platform::DecodeUtf8(platform::StripRichText(text));
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::u32string a = platform::DecodeUtf8(lines[i]), b = platform::DecodeUtf8(lines[i + 1]);
+        const std::size_t found = all.find(a, at);
+        if (a.empty() || b.empty() || found == std::u32string::npos) continue;
+        at = found + a.size();
+        if (IsSpacedLetter(a.back()) && IsSpacedLetter(b.front()) && all.compare(at, b.size(), b) == 0)
+            return lines[i] + "|" + lines[i + 1];
+    }
+    return "";
 }
 
 std::string Quote(const std::string& s) {
@@ -242,6 +268,11 @@ std::vector<Finding> CheckTexts(platform::UISystem& ui, const std::string& langu
             findings.push_back({"", "", "missing-glyph", path,
                                 Quote(shown) + ": " + std::to_string(text->MissingGlyphCount()) +
                                     " character(s) drawn as a missing glyph"});
+        const std::string broken = BrokenWord(text->GetText(), text->RenderedLines());
+        if (!broken.empty())
+            findings.push_back({"", "", "text-word-cut", path,
+                                Quote(shown) + ": a word cut across lines (" + broken + ") at size " +
+                                    std::to_string(text->DrawnFontSize())});
         if (isEnglish || shown.empty()) continue;
         std::vector<std::string> parts{shown};
         if (shown.find('\n') != std::string::npos)

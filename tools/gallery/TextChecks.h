@@ -3,6 +3,8 @@
 //
 //   missing-glyph   a character drawn as a font's missing glyph (no face of
 //                   the label's chain has it): a box in place of a letter
+//   text-word-cut   a word of a script that spaces its words laid out
+//                   across two lines: it was wider than its label
 //   text-english    in a language other than English, a text (or one of its
 //                   lines) that reads as the English text of a key of the
 //                   text table: its translation was never put on the label
