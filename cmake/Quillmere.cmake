@@ -77,7 +77,8 @@ function(qm_library name)
 endfunction()
 
 # qm_test(<name> [DEPS <targets>...])
-# One GoogleTest binary from every .cpp in the calling folder.
+# One GoogleTest binary from every .cpp in the calling folder, with the test
+# main of tests/support (a test that logs an unexpected error fails).
 function(qm_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -85,7 +86,7 @@ function(qm_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock qm_test_main)
   qm_root_constants(${srcs})
   qm_warnings(${name})
   qm_sanitize(${name})

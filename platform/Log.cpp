@@ -112,11 +112,42 @@ void Log::RemoveListener(int id) {
     std::erase_if(s.listeners, [id](const auto& p) { return p.first == id; });
 }
 
+namespace {
+struct LiveCaptures {
+    std::mutex mutex;
+    std::vector<const LogCapture*> inOrder;  // oldest first
+};
+LiveCaptures& Live() {
+    static LiveCaptures live;
+    return live;
+}
+}  // namespace
+
 LogCapture::LogCapture() {
-    id_ = Log::AddListener([this](LogLevel level, const std::string& text) { lines_.push_back({level, text}); });
+    {
+        std::lock_guard<std::mutex> lock(Live().mutex);
+        Live().inOrder.push_back(this);
+    }
+    id_ = Log::AddListener([this](LogLevel level, const std::string& text) {
+        bool innermost;
+        {
+            std::lock_guard<std::mutex> lock(Live().mutex);
+            innermost = !Live().inOrder.empty() && Live().inOrder.back() == this;
+        }
+        lines_.push_back({level, text, innermost});
+    });
 }
 
-LogCapture::~LogCapture() { Log::RemoveListener(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveListener(id_);
+    std::lock_guard<std::mutex> lock(Live().mutex);
+    std::erase(Live().inOrder, this);
+}
+
+bool LogCapture::AnyAlive() {
+    std::lock_guard<std::mutex> lock(Live().mutex);
+    return !Live().inOrder.empty();
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
     for (const auto& l : lines_)

@@ -40,7 +40,9 @@ public:
     static std::string StripControlCharacters(std::string_view text);
 };
 
-// Records every line while alive; for tests that check what was logged.
+// Records every line while alive; for tests that check what was logged. An
+// error logged while a capture is alive was asked for: the test binaries fail
+// a test only for errors logged while none is.
 class LogCapture {
 public:
     LogCapture();
@@ -48,9 +50,14 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    static bool AnyAlive();
+
     struct Line {
         LogLevel level;
         std::string text;
+        // This was the newest live capture when the line came (no capture
+        // made later, inside its scope, was alive).
+        bool isInnermost = true;
     };
     const std::vector<Line>& Lines() const { return lines_; }
     bool Contains(LogLevel level, std::string_view fragment) const;

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/RectTransform.h"
 #include "platform/Text.h"
+#include "tests/support/ExpectErrors.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ protected:
 };
 
 TEST_F(StyleTest, TextStyles) {
+    // The table's third row is damaged (see ImageStylesAndDamagedRows): loading it says so.
+    qmtest::ExpectErrors damagedRow("Row 3 field");
     auto* go = platform::GameObject::Create("Label");
     auto* text = go->AddComponent<platform::Text>();
     text->SetFontSize(17);

@@ -19,6 +19,7 @@
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/WebRequest.h"
+#include "tests/support/ExpectErrors.h"
 
 namespace {
 
@@ -452,6 +453,7 @@ TEST_F(AssetBundleTest, LoadsVerifiesAndReadsEntries) {
 }
 
 TEST_F(AssetBundleTest, StoredCopyServesOfflineAndIsCheckedAgain) {
+    qmtest::ExpectErrors escape("Skipped the entry \"../escape\"");
     Publish(kUrl, 2, Entries("Stored"));
     ASSERT_NE(LoadNow(kUrl, 2), nullptr);
     MyAssetBundleManager::UnloadAll(true);
@@ -564,6 +566,7 @@ TEST_F(AssetBundleTest, EntriesOfTheWrongShapeReadAsMissing) {
 }
 
 TEST_F(AssetBundleTest, ADamagedStoredDescriptionIsDroppedAndFetchedAgain) {
+    qmtest::AllowErrors escape("Skipped the entry \"../escape\"");
     Publish(kUrl, 2, Entries("Stored"));
     ASSERT_NE(LoadNow(kUrl, 2), nullptr);
     const std::filesystem::path folder = AssetBundleCache::FolderOf(kUrl);
@@ -608,6 +611,7 @@ TEST_F(AssetBundleTest, ADamagedStoredDescriptionIsDroppedAndFetchedAgain) {
 }
 
 TEST_F(AssetBundleTest, CacheModes) {
+    qmtest::ExpectErrors escape("Skipped the entry \"../escape\"");
     using M = MyAssetBundleManager::ECacheMode;
     // None with a callback: handed over, no entry.
     Publish(kUrl, 1, Entries("A"));

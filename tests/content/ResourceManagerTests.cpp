@@ -3,6 +3,7 @@
 #include "ContentFixture.h"
 #include "content/MyResourceManager.h"
 #include "platform/Log.h"
+#include "tests/support/ExpectErrors.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ TEST_F(ResourceManagerTest, RoutinesAnswerCachedPathsInsideTheCall) {
 
     bool called = false;
     MyResourceManager::SpritePtr missing = got;
+    qmtest::ExpectErrors notFound("Could not find file \"Sprites/none\"");
     MyResourceManager::LoadAsyncSprite("Sprites/none", [&](auto s) {
         called = true;
         missing = s;

@@ -182,10 +182,11 @@ TEST(DataManager, ItemPricesGrowWithTheLevelInSinglePrecision) {
 
 TEST(DataManager, ClientVersionAndUpdateReminder) {
     DataFixture f;
-    EXPECT_EQ(f.Make(LevelScreenClass::Tall(), std::nullopt, "1.0.12")->GetClientVersion(), 1012);
-    EXPECT_EQ(f.Make(LevelScreenClass::Tall(), std::nullopt, "1.0b")->GetClientVersion(), 2147483647);
+    const std::string table = HEADER + "1,None,6,6,0,0,8,False,120,,\n";
+    EXPECT_EQ(f.Make(LevelScreenClass::Tall(), table, "1.0.12")->GetClientVersion(), 1012);
+    EXPECT_EQ(f.Make(LevelScreenClass::Tall(), table, "1.0b")->GetClientVersion(), 2147483647);
 
-    const auto data = f.Make(LevelScreenClass::Tall(), std::nullopt, "1.0.12");
+    const auto data = f.Make(LevelScreenClass::Tall(), table, "1.0.12");
     // The store version defaults to the client's own: no reminder.
     EXPECT_FALSE(data->IsRemindUpdateVersion());
     f.remote.min_store_ver = 1013;
@@ -199,9 +200,9 @@ TEST(DataManager, ClientVersionAndUpdateReminder) {
     f.preferences.SetString("RemindUpdateVersionTargetTimestamp", "soon");
     platform::LogCapture log;
     EXPECT_TRUE(data->IsRemindUpdateVersion());
-    EXPECT_EQ(log.Count(platform::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "the stored reminder time \"soon\" is not a number"));
     // A version text with letters never reminds.
-    EXPECT_FALSE(f.Make(LevelScreenClass::Tall(), std::nullopt, "1.0b")->IsRemindUpdateVersion());
+    EXPECT_FALSE(f.Make(LevelScreenClass::Tall(), table, "1.0b")->IsRemindUpdateVersion());
 }
 
 TEST(DataManager, CrossPromotionCountersAndThemeCounts) {

@@ -6,6 +6,7 @@
 #include "data/ProfileManager.h"
 #include "foundation/MyEncryptedNumber.h"
 #include "platform/Log.h"
+#include "tests/support/ExpectErrors.h"
 
 namespace {
 
@@ -257,16 +258,25 @@ TEST(ProfileManager, UnusableSavedGamesCountAsNone) {
 
     // Saved under another mode's key.
     profile.SaveGame(EGameMode::Challenge, SavedGame(EGameMode::Endless, 5));
-    EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge).has_value());
+    {
+        qmtest::ExpectErrors otherMode("saved in another mode");
+        EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge).has_value());
+    }
 
     // Another level, another size.
     profile.SaveGame(EGameMode::Challenge, SavedGame(EGameMode::Challenge, 6));
     EXPECT_TRUE(profile.LoadGame(EGameMode::Challenge).has_value());
-    EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge, level).has_value());
+    {
+        qmtest::ExpectErrors otherLevel("it belongs to level 6, not 5");
+        EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge, level).has_value());
+    }
     LevelModel wider = level;
     wider.Level = 6;
     wider.NumCol = 3;
-    EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge, wider).has_value());
+    {
+        qmtest::ExpectErrors otherSize("its board is not 2 x 3");
+        EXPECT_FALSE(profile.LoadGame(EGameMode::Challenge, wider).has_value());
+    }
 
     // A fitting one keeps its bomb only on a tile.
     GameSaveModel bombed = SavedGame(EGameMode::Challenge, 5);

@@ -9,6 +9,7 @@
 
 #include "foundation/MyUtilities.h"
 #include "platform/Log.h"
+#include "tests/support/ExpectErrors.h"
 
 namespace {
 
@@ -71,10 +72,14 @@ TEST(ConvertArrayTest, ReadsSignsBlanksAndRanges) {
     EXPECT_FALSE(MyUtilities::ParseUInt64("+-0", 10));
     EXPECT_FALSE(MyUtilities::ParseFloat("+-5"));
     EXPECT_FALSE(MyUtilities::ParseDouble("+-5.5"));
-    EXPECT_FALSE(MyUtilities::ConvertStringToFloatArray("1,+-2"));
+    {
+        qmtest::ExpectErrors refusedSign("cannot read \"+-2\"");
+        EXPECT_FALSE(MyUtilities::ConvertStringToFloatArray("1,+-2"));
+    }
     EXPECT_EQ(MyUtilities::ParseUInt64("+7", 10), 7u);
     EXPECT_EQ(MyUtilities::ParseDouble(" +2.5 "), 2.5);
     EXPECT_EQ(*MyUtilities::ConvertStringToIntArray("1, 2"), (std::vector<int>{1, 2}));
+    qmtest::ExpectErrors refused("cannot read");
     EXPECT_FALSE(MyUtilities::ConvertStringToBoolArray("1,0"));
     EXPECT_FALSE(MyUtilities::ConvertStringToByteArray("256", ','));
     EXPECT_EQ(*MyUtilities::ConvertStringToByteArray("255;0", ';'), (std::vector<std::uint8_t>{255, 0}));
@@ -101,7 +106,10 @@ TEST(ConvertArrayTest, RealsIgnoreTheProcessLocale) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, values);
     EXPECT_EQ(*MyUtilities::ConvertStringToDoubleArray("0.1", ','), (std::vector<double>{0.1}));
-    EXPECT_FALSE(MyUtilities::ConvertStringToFloatArray("1,5", ';'));
+    {
+        qmtest::ExpectErrors refused("cannot read \"1,5\"");
+        EXPECT_FALSE(MyUtilities::ConvertStringToFloatArray("1,5", ';'));
+    }
     EXPECT_EQ(MyUtilities::AddThousandSeparator(1234.5, 2), "1,234.50");
     std::setlocale(LC_NUMERIC, savedC.c_str());
     std::locale::global(saved);
@@ -145,7 +153,10 @@ TEST(ConvertListTest, LooselyTypedListsAndMaps) {
     const nlohmann::json list = nlohmann::json::parse(R"([1, "2", 3, 4, 5])");
     EXPECT_EQ(MyUtilities::ConvertListObjectToIntArray(list, 2)->size(), 3u);
     EXPECT_TRUE(MyUtilities::ConvertListObjectToIntArray(list, 5)->empty());
-    EXPECT_FALSE(MyUtilities::ConvertListObjectToIntArray(list, 6));
+    {
+        qmtest::ExpectErrors refused("start index 6 outside the list");
+        EXPECT_FALSE(MyUtilities::ConvertListObjectToIntArray(list, 6));
+    }
     EXPECT_EQ(*MyUtilities::ConvertListObjectToIntArray(list), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(MyUtilities::ConvertListObjectToString(nlohmann::json::parse(R"([1, true, "x"])")), "1,True,x");
 

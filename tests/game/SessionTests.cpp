@@ -8,6 +8,7 @@
 #include "play/GameTimeBarView.h"
 #include "screens/MainMenuScene.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/ExpectErrors.h"
 
 using namespace gametest;
 
@@ -142,6 +143,7 @@ TEST_F(PastTheTableTest, ResumeWithoutALevelGoesBackToTheMenuFromACleanScreen) {
     SavePastTheTable();
     liveui::Pointer(*engine).Tap(menu->ButtonOfMode(EGameMode::Challenge)->GetGameObject());
     ASSERT_TRUE(RunUntilPopup(EPopupID::ReloadPopup));
+    qmtest::ExpectErrors noLevel("no level");
     ASSERT_TRUE(TapInPopup("ButtonRight"));  // Resume
     ASSERT_TRUE(engine->RunUntil(
         [this] {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 
 #include <functional>
@@ -97,6 +98,9 @@ void CheckTree(Engine& engine) {
 }
 
 TEST(HierarchySoakTest, RandomChangesKeepTheTreeConsistent) {
+    // Random changes include refused ones (a parent under its own child, a
+    // second transform, copies of uncopyable components); each is logged.
+    platform::LogCapture refused;
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
         Random random(seed);
         std::vector<Handle<GameObject>> pool;  // outlives the engine: OnDestroy callbacks use it at shutdown

@@ -26,7 +26,10 @@
 #include "play/GamePopups.h"
 #include "play/GameScene.h"
 #include "play/PlayTypes.h"
+#include "ui/MyUGUIHUDBase.h"
+#include "ui/MyUGUIManager.h"
 #include "ui/MyUGUIPopupBase.h"
+#include "ui/MyUGUISceneBase.h"
 
 namespace playtest {
 
@@ -163,6 +166,11 @@ protected:
         engine->Resources().SetRoot(QM_RESOURCE_ROOT);
         platform::RegisterUIComponents();
         RegisterPlayTypes();
+        // The screen configuration also names the screens of other folders;
+        // plain bases stand in for them in this binary.
+        for (const char* name : {"SplashScene", "MainMenuScene", "MyUGUISampleScene"})
+            MyUGUIManager::SceneClasses().Ensure<MyUGUIScene>(name);
+        MyUGUIManager::HUDClasses().Ensure<MyUGUIHUD>("MyUGUISampleHUD");
         DataManagerContext data;
         data.Preferences = &preferences;
         data.Random = &levelRandom;

@@ -25,6 +25,7 @@
 #include "services/MyAdsManager.h"
 #include "ui/MyUGUIBooter.h"
 #include "ui/MyUGUIManager.h"
+#include "play/PlayTypes.h"
 
 // Stands in for the game screen, which the play library provides.
 class StandInGameScene : public MyUGUIScene {
@@ -66,6 +67,8 @@ protected:
     void Boot() {
         GameBoot::RegisterTypes();
         MyUGUIManager::SceneClasses().Ensure<StandInGameScene>("GameScene");
+        // The stand-in shows the game screen's layout: its components resolve.
+        RegisterPlayTypes();
         ResettableBooter::Reset();
         engine = std::make_unique<platform::Engine>(MakeEngineOptions());
         engine->Headless()->SetScreenSize(1080, 1920);

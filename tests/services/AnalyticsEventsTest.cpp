@@ -4,6 +4,7 @@
 
 #include "ServicesFixture.h"
 #include "platform/Application.h"
+#include "tests/support/ExpectErrors.h"
 
 namespace {
 
@@ -58,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"EndlessLose11", [] { AnalyticsManager::LogEndlessLose(11); }, {}},
         NameCase{"EndlessLose100", [] { AnalyticsManager::LogEndlessLose(100); },
                  {"game_endless_100_lose", "game_endless_100_lose_phone"}},
-        NameCase{"EndlessWin10", [] { AnalyticsManager::LogEndlessWin(10); },
+        NameCase{"EndlessWin10",
+                 [] {
+                     // An endless win also writes its level number as an error line.
+                     qmtest::ExpectErrors levelLine("10");
+                     AnalyticsManager::LogEndlessWin(10);
+                 },
                  {"game_endless_010_win", "game_endless_010_win_phone"}},
         NameCase{"LimitedTimeWin50", [] { AnalyticsManager::LogLimitedTimeWin(50); },
                  {"game_limited_time_050_win", "game_limited_time_050_win_phone"}},

@@ -3,6 +3,7 @@
 
 #include "ServicesFixture.h"
 #include "platform/Log.h"
+#include "tests/support/ExpectErrors.h"
 
 namespace {
 
@@ -158,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RemoteConfig, RefusedFieldsKeepTheirDefaults) {
     Fetch(With(Without(kAndroid, "inhouse_ad_pindarow"), "\"inhouse_ad_pindarow\": \"yes\""),
           With(kCommon, "\"item_bomb_star\": -40"));
-    AnalyticsManager::CheckAndSaveRemoteConfig();
+    {
+        qmtest::ExpectErrors refused("the value is refused");
+        AnalyticsManager::CheckAndSaveRemoteConfig();
+    }
     EXPECT_EQ(CountEvent("debug_configPlatform_invalid_inhouse_ad_pindarow"), 1);
     EXPECT_FALSE(AnalyticsManager::GetRemoteConfigInhouseAdPindarow());
     EXPECT_EQ(AnalyticsManager::GetRemoteConfigItemBombStar(), 600);
@@ -221,6 +225,7 @@ TEST_F(RemoteConfig, ADamagedCachedNumberFallsBackToItsDefault) {
 
 TEST_F(RemoteConfig, TheParseIsTriedOncePerRunEvenWhenItFailed) {
     Fetch(Without(kAndroid, "rewarded_id_high2"), kCommon);
+    qmtest::ExpectErrors incomplete("remoteConfigPlatform=null");
     AnalyticsManager::CheckAndSaveRemoteConfig();
     AnalyticsManager::CheckAndSaveRemoteConfig();
     (void)AnalyticsManager::GetRemoteConfigRewardedVideoHigh();
@@ -286,7 +291,10 @@ TEST_F(RemoteConfig, NumbersOutsideTheirRangeAndOverlongTextsAreRefused) {
         Fetch(With(Without(kAndroid, "rewarded_id_medium"), "\"rewarded_id_medium\": \"" + std::string(257, 'm') + "\""),
               With(kCommon.find(c.field) != std::string::npos ? Without(kCommon, c.field) : kCommon,
                    std::string("\"") + c.field + "\": " + c.value));
-        AnalyticsManager::CheckAndSaveRemoteConfig();
+        {
+            qmtest::ExpectErrors refused("the value is refused");
+            AnalyticsManager::CheckAndSaveRemoteConfig();
+        }
         EXPECT_EQ(c.getter(), c.kept);
         EXPECT_EQ(CountEvent(std::string("debug_configCommon_invalid_") + c.field), 1);
         EXPECT_EQ(AnalyticsManager::GetRemoteConfigFreeGiftSecond(), 7200);  // the record is accepted

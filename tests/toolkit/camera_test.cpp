@@ -4,6 +4,7 @@
 #include "platform/Resources.h"
 #include "toolkit/MyCameraControllers.h"
 #include "toolkit/MyCameraEffects.h"
+#include "tests/support/ExpectErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,8 @@ TEST(CameraEffects, EachEffectSetsItsParametersForEveryImage) {
         {"Vertigo", [](GameObject* g) { return g->AddComponent<MyCameraVertigo>(); },
          {{"_Wave", 0.01f}, {"_Intensity", 0.01f}}},
     };
+    // The stand-in shader names no screen shader: each effect says so and passes the image on.
+    qmtest::AllowErrors plainShader("the material names no screen shader");
     for (const auto& c : cases) {
         platform::Engine engine;
         auto shader = std::make_shared<platform::Material>();
@@ -63,6 +66,8 @@ TEST(CameraEffects, EachEffectSetsItsParametersForEveryImage) {
 }
 
 TEST(CameraEffects, ShakeClockAdvancesPerImageAndNeedsACamera) {
+    // No shader is set: the effects say so and draw with a plain material.
+    platform::LogCapture noShader;
     platform::Engine engine;
     auto* shake = CameraObject()->AddComponent<MyCameraHorizontalShake>();
     shake->_intensity = 0.5f;

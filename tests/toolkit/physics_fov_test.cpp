@@ -5,6 +5,7 @@
 #include "platform/Mesh.h"
 #include "platform/Physics.h"
 #include "toolkit/MyFieldOfView.h"
+#include "tests/support/ExpectErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,7 @@ TEST(Mesh, RefusesBadTriangles) {
     mesh.RecalculateNormals();
     ASSERT_EQ(mesh.Normals().size(), 3u);
     EXPECT_NEAR(std::fabs(mesh.Normals()[0].y), 1.0f, 1e-5f);
+    qmtest::ExpectErrors refused("SetTriangles(): indices out of range or not in threes");
     EXPECT_FALSE(mesh.SetTriangles({0, 1, 3}));
     EXPECT_EQ(mesh.TriangleCount(), 0);
     EXPECT_FALSE(mesh.SetTriangles({0, 1}));

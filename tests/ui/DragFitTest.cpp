@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "ui/widgets/MyUGUIDragDrop.h"
 #include "ui/widgets/MyUGUIFitting.h"
+#include "tests/support/ExpectErrors.h"
 
 namespace uitest {
 
@@ -161,7 +162,12 @@ TEST_F(DragFitTest, ScrollViewMovesOverTimeAndCallsBackOnce) {
 TEST_F(DragFitTest, SizeFitterFollowsItsTargetWithinItsBounds) {
     GameObject* target = Box("Target", canvas->GetTransform(), {}, {300, 40});
     GameObject* box = Box("Box", canvas->GetTransform(), {}, {120, 90});
-    auto* fitter = box->AddComponent<MyUGUISizeFitter>();
+    MyUGUISizeFitter* fitter = nullptr;
+    {
+        // Enabled before it has a target, the fitter resizes once and says it has none.
+        qmtest::ExpectErrors noTarget("Could not find the target");
+        fitter = box->AddComponent<MyUGUISizeFitter>();
+    }
     fitter->SetTarget(GetRectTransform(target));
     fitter->Resize();
     EXPECT_EQ(GetRectTransform(box)->SizeDelta(), (Vector2{350, 90}));

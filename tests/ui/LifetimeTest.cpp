@@ -11,6 +11,7 @@
 #include "foundation/MyUtilitiesScene.h"
 #include "platform/WebRequest.h"
 #include "ui/widgets/MyUGUIButton.h"
+#include "tests/support/ExpectErrors.h"
 
 namespace uitest {
 
@@ -119,8 +120,11 @@ TEST_F(LifetimeTest, BundleArrivingAfterItsPopupWentIsDropped) {
         engine->RunFrames(4);
         ASSERT_TRUE(watch.expired());
         EXPECT_EQ(m->CurrentPopup(), nullptr);
-        web->AnswerAllNotFound();  // the fetch fails and completes, after the popup went
-        engine->RunFrames(4);
+        {
+            qmtest::ExpectErrors notFound("_DoLoadAssetBundle()");
+            web->AnswerAllNotFound();  // the fetch fails and completes, after the popup went
+            engine->RunFrames(4);
+        }
         // The manager goes on stepping its screen.
         ASSERT_TRUE(engine->RunUntil(
             [m] { return m->CurrentScene() && m->CurrentScene()->State() == EBaseState::Update; }, 200));

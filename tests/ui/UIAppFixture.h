@@ -22,6 +22,7 @@
 #include "platform/InputState.h"
 #include "platform/Log.h"
 #include "platform/RectTransform.h"
+#include "tests/support/ExpectErrors.h"
 #include "ui/MyUGUIBooter.h"
 #include "ui/MyUGUIManager.h"
 
@@ -159,6 +160,11 @@ inline json PlainTemplate(const std::string& name) {
 
 class UIAppTest : public ::testing::Test {
 protected:
+    // This fixture's scene and resource folder hold no fading canvas and no
+    // overlay, indicator or message templates: the manager builds its own
+    // and says so. Any other error fails the test.
+    qmtest::AllowErrors builtInForms{"A template was created instead."};
+
     void SetUp() override {
         Journal().clear();
         root = std::filesystem::temp_directory_path() /
