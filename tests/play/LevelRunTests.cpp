@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "PlayTestUtil.h"
 #include "play/GameTimeBarView.h"
+#include "tests/support/ExpectErrors.h"
 
 using namespace playtest;
 
@@ -51,6 +53,9 @@ TEST_P(LevelRunTest, TheFirstFiftyLevelsPlayToTheirVictory) {
     engine->Headless()->SetFrameSeconds(1.0 / 20.0);
     for (int number = 1; number <= NumLevel(); ++number) {
         SCOPED_TRACE("level " + std::to_string(number));
+        // An endless win also writes its level number as an error line.
+        std::optional<qmtest::AllowErrors> levelLine;
+        if (mode == EGameMode::Endless) levelLine.emplace(std::to_string(number));
         profile.SetLevel(mode, number);
         const auto level = data.GetLevel(mode, number);
         ASSERT_NE(level, nullptr);
