@@ -18,7 +18,7 @@ DEBUG_INFO ?= -g1
 FLAGS = -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(DEBUG_INFO) -DNDEBUG" \
 	-DCMAKE_CXX_FLAGS_DEBUG="$(DEBUG_INFO)" -DCMAKE_C_FLAGS_DEBUG="$(DEBUG_INFO)"
 
-.PHONY: deps configure build run samples test test-sanitize sanitize-gcc sanitize-clang test-tsan fuzz bench gallery clean
+.PHONY: deps configure build run samples test test-sanitize sanitize-gcc sanitize-clang test-tsan fuzz bench bench-run gallery clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -73,8 +73,14 @@ test-tsan: deps
 	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target services_tests
 	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QM_HEADLESS=1 ./tests/services/services_tests --gtest_brief=1
 
+# Benchmarks that open a window run under a virtual display when there is none.
 bench: build
-	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" $(MAKE) --no-print-directory bench-run; \
+	else $(MAKE) --no-print-directory bench-run; fi
+
+bench-run:
+	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && SDL_AUDIODRIVER=dummy "$$b"; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

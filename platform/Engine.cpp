@@ -179,7 +179,6 @@ void Engine::Step() {
     RunDeferredDestruction();
     CompactComponents();
     PruneRoutines();
-    workers_->ReapFinished();
 
     backend_->EndFrame();
     inFrame_ = false;

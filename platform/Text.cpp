@@ -177,6 +177,36 @@ Text::LaidOutGlyphs Text::GetLaidOutGlyphs() const {
     return out;
 }
 
+namespace {
+
+// A label drawn at its own size on screen reads nearest texels, one per pixel.
+// Its quad starts wherever the layout puts it, often half a pixel off, where
+// pixel centres fall on texel edges and rounding skips or doubles columns of
+// the glyphs: such a quad is moved to start on a whole pixel, its size exactly
+// the bitmap's. Scaled or turned labels are left as they are.
+void SnapToWholePixels(DrawCommand& cmd) {
+    if (!cmd.texture || cmd.vertices.size() != 4) return;
+    float x0 = cmd.vertices[0].position.x, x1 = x0, y0 = cmd.vertices[0].position.y, y1 = y0;
+    for (const DrawVertex& v : cmd.vertices) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+    }
+    const float w = static_cast<float>(cmd.texture->width), h = static_cast<float>(cmd.texture->height);
+    constexpr float kSlack = 0.01f;
+    if (std::fabs(x1 - x0 - w) > kSlack || std::fabs(y1 - y0 - h) > kSlack) return;
+    for (const DrawVertex& v : cmd.vertices)
+        if ((v.position.x != x0 && v.position.x != x1) || (v.position.y != y0 && v.position.y != y1)) return;
+    const float left = std::round(x0), top = std::round(y0);
+    for (DrawVertex& v : cmd.vertices) {
+        v.position.x = v.position.x == x0 ? left : left + w;
+        v.position.y = v.position.y == y0 ? top : top + h;
+    }
+}
+
+}  // namespace
+
 void Text::Emit(DrawList& list, const GraphicDrawContext& ctx) {
     EnsureGlyphs(ScreenScale());
     std::size_t before = list.size();
@@ -185,6 +215,7 @@ void Text::Emit(DrawList& list, const GraphicDrawContext& ctx) {
         // The glyph colours already carry the label's colour; the tint and group alpha remain.
         DrawCommand& cmd = const_cast<DrawCommand&>(list.commands().back());
         cmd.text = text_;
+        SnapToWholePixels(cmd);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace platform {
@@ -44,67 +45,78 @@ std::size_t MainThreadDispatcher::PendingCount() const {
     return queue_.size();
 }
 
-WorkerPool::WorkerPool(std::shared_ptr<MainThreadDispatcher> dispatcher) : dispatcher_(std::move(dispatcher)) {}
+WorkerPool::WorkerPool(std::shared_ptr<MainThreadDispatcher> dispatcher, std::size_t threads)
+    : dispatcher_(std::move(dispatcher)),
+      size_(threads > 0 ? threads : std::max<std::size_t>(2, std::thread::hardware_concurrency())) {}
 
-WorkerPool::~WorkerPool() { JoinAll(); }
-
-void WorkerPool::Start(std::string name, std::function<void()> work, std::function<void(bool)> onDone) {
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<MainThreadDispatcher> dispatcher = dispatcher_;
-    std::string threadName = name;
-    std::thread thread([work = std::move(work), onDone = std::move(onDone), finished, dispatcher, threadName]() mutable {
-        bool ok = true;
-        try {
-            if (work) work();
-        } catch (const std::exception& e) {
-            ok = false;
-            Log::Error("[WorkerPool] " + threadName + "(): the worker failed: " + e.what());
-        } catch (...) {
-            ok = false;
-            Log::Error("[WorkerPool] " + threadName + "(): the worker failed.");
-        }
-        if (onDone && dispatcher) {
-            dispatcher->Post([onDone = std::move(onDone), ok] { onDone(ok); });
-        }
-        finished->store(true);
-    });
-    std::lock_guard<std::mutex> lock(mutex_);
-    workers_.push_back(Worker{std::move(name), std::move(thread), finished});
-}
-
-void WorkerPool::ReapFinished() {
-    std::vector<Worker> done;
+WorkerPool::~WorkerPool() {
+    JoinAll();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = workers_.begin(); it != workers_.end();) {
-            if (it->finished->load()) {
-                done.push_back(std::move(*it));
-                it = workers_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        closing_ = true;
     }
-    for (auto& w : done)
-        if (w.thread.joinable()) w.thread.join();
+    wake_.notify_all();
+    for (auto& t : threads_)
+        if (t.joinable()) t.join();
+}
+
+void WorkerPool::Start(std::string name, std::function<void()> work, std::function<void(bool)> onDone) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(Job{std::move(name), std::move(work), std::move(onDone)});
+        // A new thread only when no waiting one can take the work.
+        if (queue_.size() > waiting_ && threads_.size() < size_) threads_.emplace_back([this] { Loop(); });
+    }
+    wake_.notify_one();
+}
+
+void WorkerPool::Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        ++waiting_;
+        wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+        --waiting_;
+        if (queue_.empty()) return;  // closing, nothing left
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        ++busy_;
+        lock.unlock();
+        Run(job);
+        lock.lock();
+        --busy_;
+        if (busy_ == 0 && queue_.empty()) idle_.notify_all();
+    }
+}
+
+void WorkerPool::Run(Job& job) {
+    bool ok = true;
+    try {
+        if (job.work) job.work();
+    } catch (const std::exception& e) {
+        ok = false;
+        Log::Error("[WorkerPool] " + job.name + "(): the worker failed: " + e.what());
+    } catch (...) {
+        ok = false;
+        Log::Error("[WorkerPool] " + job.name + "(): the worker failed.");
+    }
+    if (job.onDone && dispatcher_) dispatcher_->Post([onDone = std::move(job.onDone), ok] { onDone(ok); });
+    // The work's captures go here, on its thread, not while the pool's lock is held.
+    job = Job{};
 }
 
 void WorkerPool::JoinAll() {
-    std::vector<Worker> all;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        all.swap(workers_);
-    }
-    for (auto& w : all)
-        if (w.thread.joinable()) w.thread.join();
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
 }
 
 std::size_t WorkerPool::RunningCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::size_t n = 0;
-    for (const auto& w : workers_)
-        if (!w.finished->load()) ++n;
-    return n;
+    return busy_ + queue_.size();
+}
+
+std::size_t WorkerPool::ThreadCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return threads_.size();
 }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
-// Threads: one-shot workers and the main-thread dispatcher.
+// Threads: the engine's worker pool and the main-thread dispatcher.
 //
-// A worker runs one function on its own thread; every failure inside it is
-// caught and logged, and the engine joins it (finished ones each frame, all at
-// shutdown). Results for the main thread go through the dispatcher, which the
+// A work is one function run on one of the pool's threads; every failure
+// inside it is caught and logged, and the engine waits for all of them at
+// shutdown. Results for the main thread go through the dispatcher, which the
 // frame loop drains at the start of each frame:
 //
 //   engine.Workers().Start("fetch", [d = engine.DispatcherShared()] {
@@ -12,6 +12,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,37 +38,53 @@ private:
     bool closed_ = false;
 };
 
+// One pool of worker threads sized to the machine (its hardware threads, at
+// least two). Threads are made as work comes, up to that size, and wait
+// without waking while there is none; work beyond the size waits its turn.
 class WorkerPool {
 public:
-    explicit WorkerPool(std::shared_ptr<MainThreadDispatcher> dispatcher);
+    // `threads` 0: the machine's hardware threads (at least two).
+    explicit WorkerPool(std::shared_ptr<MainThreadDispatcher> dispatcher, std::size_t threads = 0);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Starts `work` on a new thread. `onDone` (optional) runs on the main thread
-    // afterwards with whether the work finished without failure.
+    // Runs `work` on a worker thread. `onDone` (optional) runs on the main
+    // thread afterwards with whether the work finished without failure.
     void Start(std::string name, std::function<void()> work, std::function<void(bool)> onDone = nullptr);
-    // Joins the workers that have finished.
-    void ReapFinished();
     // Asks every long worker to give up (the engine does at shutdown, before
-    // it joins them); a worker that can stop early polls the flag of
+    // it waits for them); a worker that can stop early polls the flag of
     // StopFlag() and returns.
     void RequestStop() { stop_->store(true); }
     std::shared_ptr<const std::atomic<bool>> StopFlag() const { return stop_; }
-    // Joins every worker (waits for them).
+    // Waits until every work started so far (and any it started) is done.
     void JoinAll();
+    // Work started and not yet done (running or waiting its turn).
     std::size_t RunningCount() const;
+    // The most threads the pool makes, and how many it has made.
+    std::size_t Size() const { return size_; }
+    std::size_t ThreadCount() const;
 
 private:
-    struct Worker {
+    struct Job {
         std::string name;
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> finished;
+        std::function<void()> work;
+        std::function<void(bool)> onDone;
     };
+    void Loop();
+    void Run(Job& job);
+
     std::shared_ptr<MainThreadDispatcher> dispatcher_;
     std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+    const std::size_t size_;
     mutable std::mutex mutex_;
-    std::vector<Worker> workers_;
+    std::condition_variable wake_;  // work came, or the pool closes
+    std::condition_variable idle_;  // the last work is done
+    std::deque<Job> queue_;
+    std::vector<std::thread> threads_;
+    std::size_t waiting_ = 0;  // threads waiting for work
+    std::size_t busy_ = 0;     // works running
+    bool closing_ = false;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Transform.h"
 #include "platform/TweenShortcuts.h"
+#include "screens/ScreenClicks.h"
 #include "services/AnalyticsManager.h"
 
 namespace {
@@ -127,29 +128,14 @@ void CrossPromotionBanner::Bind(platform::GameObject* root) {
     }
 }
 
-void CrossPromotionBanner::AddListeners(std::weak_ptr<const void> owner) {
-    using Handler = void (CrossPromotionBanner::*)(platform::PointerEventData&);
-    const Handler handlers[SIBLING_COUNT] = {
-        &CrossPromotionBanner::_OnClickInhouseAdsFernwick, &CrossPromotionBanner::_OnClickInhouseAdsBrambleton,
-        &CrossPromotionBanner::_OnClickInhouseAdsPindarow, &CrossPromotionBanner::_OnClickInhouseAdsGrisholt,
-        &CrossPromotionBanner::_OnClickInhouseAdsTolvary};
-    RemoveListeners();
-    for (int i = 0; i < SIBLING_COUNT; ++i) {
-        MyUGUIButton* button = Button(static_cast<ESibling>(i));
-        if (button == nullptr) continue;
-        Handler handler = handlers[i];
-        _listenerIds[i] = button->OnEventPointerClick().AddListener([this, owner, handler](platform::PointerEventData& e) {
-            if (auto alive = owner.lock()) (this->*handler)(e);
-        });
-    }
-}
-
-void CrossPromotionBanner::RemoveListeners() {
-    for (int i = 0; i < SIBLING_COUNT; ++i) {
-        MyUGUIButton* button = Button(static_cast<ESibling>(i));
-        if (button != nullptr && _listenerIds[i] != 0) button->OnEventPointerClick().RemoveListener(_listenerIds[i]);
-        _listenerIds[i] = 0;
-    }
+void CrossPromotionBanner::AddListeners(MyUGUIBase& popup) {
+    using S = ESibling;
+    ListenClicks(popup, *this,
+                 {{Button(S::Fernwick), &CrossPromotionBanner::_OnClickInhouseAdsFernwick},
+                  {Button(S::Brambleton), &CrossPromotionBanner::_OnClickInhouseAdsBrambleton},
+                  {Button(S::Pindarow), &CrossPromotionBanner::_OnClickInhouseAdsPindarow},
+                  {Button(S::Grisholt), &CrossPromotionBanner::_OnClickInhouseAdsGrisholt},
+                  {Button(S::Tolvary), &CrossPromotionBanner::_OnClickInhouseAdsTolvary}});
 }
 
 void CrossPromotionBanner::HideAll() {

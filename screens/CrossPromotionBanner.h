@@ -5,11 +5,11 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "ui/MyUGUIBase.h"
 #include "ui/widgets/MyUGUIButton.h"
 
 class CrossPromotionBanner {
@@ -39,9 +39,9 @@ public:
 
     // Finds the five banner buttons under `root`.
     void Bind(platform::GameObject* root);
-    // Registers the tap handlers; `owner` guards them against a destroyed popup.
-    void AddListeners(std::weak_ptr<const void> owner);
-    void RemoveListeners();
+    // The tap handlers, on the listeners of the popup that holds the banners
+    // (dropped when the popup exits).
+    void AddListeners(MyUGUIBase& popup);
     // Every banner at scale 0.
     void HideAll();
     // Draws one banner and shows it (scaling from 0 to 1 in `scaleTime`); false when none is shown.
@@ -64,6 +64,5 @@ private:
     platform::Handle<MyUGUIButton> _buttonInhouseAdsPindarow;
     platform::Handle<MyUGUIButton> _buttonInhouseAdsGrisholt;
     platform::Handle<MyUGUIButton> _buttonInhouseAdsTolvary;
-    std::array<int, SIBLING_COUNT> _listenerIds{};
     static inline platform::Random* _random = nullptr;
 };

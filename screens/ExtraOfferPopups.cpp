@@ -7,6 +7,7 @@
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
 #include "foundation/MyUtilitiesLookup.h"
+#include "screens/ScreenClicks.h"
 #include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
 #include "services/OfferPreload.h"
@@ -17,19 +18,6 @@ template <class T>
 platform::Handle<T> Find(platform::GameObject* root, const char* path) {
     platform::GameObject* go = MyUtilities::FindObject(root, path);
     return platform::Handle<T>(go ? go->GetComponent<T>() : nullptr);
-}
-
-template <class Popup>
-int Listen(MyUGUIButton* button, std::weak_ptr<MyUGUIBase> weak, void (Popup::*handler)(platform::PointerEventData&)) {
-    if (button == nullptr) return 0;
-    return button->OnEventPointerClick().AddListener([weak, handler](platform::PointerEventData& e) {
-        if (auto self = std::static_pointer_cast<Popup>(weak.lock())) ((*self).*handler)(e);
-    });
-}
-
-void Unlisten(MyUGUIButton* button, int& id) {
-    if (button != nullptr && id != 0) button->OnEventPointerClick().RemoveListener(id);
-    id = 0;
 }
 
 }  // namespace
@@ -84,8 +72,8 @@ void ExtraStarPopup::OnUGUIInit() {
 
 void ExtraStarPopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    _listenerIds[0] = Listen<ExtraStarPopup>(_buttonClose.Get(), weak_from_this(), &ExtraStarPopup::_OnClickClose);
-    _listenerIds[1] = Listen<ExtraStarPopup>(_buttonWatch.Get(), weak_from_this(), &ExtraStarPopup::_OnClickWatch);
+    ListenClicks(*this, {{_buttonClose.Get(), &ExtraStarPopup::_OnClickClose},
+                         {_buttonWatch.Get(), &ExtraStarPopup::_OnClickWatch}});
     OfferPreload::Preload();
 }
 
@@ -93,9 +81,7 @@ bool ExtraStarPopup::OnUGUIVisible() { return MyUGUIPopup::OnUGUIVisible(); }
 void ExtraStarPopup::OnUGUIUpdate(float) {}
 
 void ExtraStarPopup::OnUGUIExit() {
-    MyUGUIPopup::OnUGUIExit();
-    Unlisten(_buttonClose.Get(), _listenerIds[0]);
-    Unlisten(_buttonWatch.Get(), _listenerIds[1]);
+    MyUGUIPopup::OnUGUIExit();  // drops the buttons' listeners
 }
 
 bool ExtraStarPopup::OnUGUIInvisible() { return MyUGUIPopup::OnUGUIInvisible(); }
@@ -163,9 +149,9 @@ void ExtraTimePopup::OnUGUIInit() {
 
 void ExtraTimePopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    _listenerIds[0] = Listen<ExtraTimePopup>(_buttonClose.Get(), weak_from_this(), &ExtraTimePopup::_OnClickClose);
-    _listenerIds[1] = Listen<ExtraTimePopup>(_buttonStar.Get(), weak_from_this(), &ExtraTimePopup::_OnClickStar);
-    _listenerIds[2] = Listen<ExtraTimePopup>(_buttonWatch.Get(), weak_from_this(), &ExtraTimePopup::_OnClickWatch);
+    ListenClicks(*this, {{_buttonClose.Get(), &ExtraTimePopup::_OnClickClose},
+                         {_buttonStar.Get(), &ExtraTimePopup::_OnClickStar},
+                         {_buttonWatch.Get(), &ExtraTimePopup::_OnClickWatch}});
     OfferPreload::Preload();
 }
 
@@ -173,10 +159,7 @@ bool ExtraTimePopup::OnUGUIVisible() { return MyUGUIPopup::OnUGUIVisible(); }
 void ExtraTimePopup::OnUGUIUpdate(float) {}
 
 void ExtraTimePopup::OnUGUIExit() {
-    MyUGUIPopup::OnUGUIExit();
-    Unlisten(_buttonClose.Get(), _listenerIds[0]);
-    Unlisten(_buttonStar.Get(), _listenerIds[1]);
-    Unlisten(_buttonWatch.Get(), _listenerIds[2]);
+    MyUGUIPopup::OnUGUIExit();  // drops the buttons' listeners
 }
 
 bool ExtraTimePopup::OnUGUIInvisible() { return MyUGUIPopup::OnUGUIInvisible(); }

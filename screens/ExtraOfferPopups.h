@@ -46,7 +46,6 @@ private:
     std::function<void()> _onClickCloseCallback;
     std::function<void(int)> _onClickWatchCallback;
     int _watchStar = 0;
-    int _listenerIds[2] = {0, 0};
 };
 
 class ExtraTimePopup : public MyUGUIPopup, public IGameExtraTimePopup {
@@ -91,5 +90,4 @@ private:
     std::function<void(int)> _onClickWatchCallback;
     int _star = 0;
     int _second = 0;
-    int _listenerIds[3] = {0, 0, 0};
 };

@@ -69,11 +69,8 @@ void FreeGiftPopup::OnUGUIInit() {
 
 void FreeGiftPopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
     if (MyUGUIButton* b = _buttonClose.Get())
-        _listenerId = b->OnEventPointerClick().AddListener([weak](platform::PointerEventData& e) {
-            if (auto self = std::static_pointer_cast<FreeGiftPopup>(weak.lock())) self->_OnClickClose(e);
-        });
+        AddListener(b->OnEventPointerClick(), [this](platform::PointerEventData& e) { _OnClickClose(e); });
     for (auto& v : _rewardViews) {
         if (auto* view = v.Get()) view->GetGameObject()->SetActive(false);
     }
@@ -119,9 +116,7 @@ bool FreeGiftPopup::OnUGUIVisible() {
 void FreeGiftPopup::OnUGUIUpdate(float) {}
 
 void FreeGiftPopup::OnUGUIExit() {
-    MyUGUIPopup::OnUGUIExit();
-    if (MyUGUIButton* b = _buttonClose.Get(); b != nullptr && _listenerId != 0) b->OnEventPointerClick().RemoveListener(_listenerId);
-    _listenerId = 0;
+    MyUGUIPopup::OnUGUIExit();  // drops the close button's listener
 }
 
 bool FreeGiftPopup::OnUGUIInvisible() { return MyUGUIPopup::OnUGUIInvisible(); }

@@ -34,6 +34,5 @@ private:
     std::vector<platform::Handle<ResultRewardView>> _rewardViews;
     platform::Handle<MyUGUIButton> _buttonClose;
     bool _isGiven = false;
-    int _listenerId = 0;
     static inline platform::Random* _random = nullptr;
 };

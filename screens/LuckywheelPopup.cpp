@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "content/MySoundManager.h"
@@ -15,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Tween.h"
 #include "platform/TweenShortcuts.h"
+#include "screens/ScreenClicks.h"
 #include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameCenterManager.h"
@@ -175,19 +177,9 @@ void LuckywheelPopup::OnUGUIInit() {
 
 void LuckywheelPopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    using Handler = void (LuckywheelPopup::*)(platform::PointerEventData&);
-    const std::pair<MyUGUIButton*, Handler> entries[3] = {{_buttonSpin.Get(), &LuckywheelPopup::_OnClickSpin},
-                                                          {_buttonReceive.Get(), &LuckywheelPopup::_OnClickReceive},
-                                                          {_buttonReceiveMore.Get(), &LuckywheelPopup::_OnClickReceiveMore}};
-    for (int i = 0; i < 3; ++i) {
-        _listenerIds[i] = 0;
-        if (entries[i].first == nullptr) continue;
-        Handler handler = entries[i].second;
-        _listenerIds[i] = entries[i].first->OnEventPointerClick().AddListener([weak, handler](platform::PointerEventData& e) {
-            if (auto self = std::static_pointer_cast<LuckywheelPopup>(weak.lock())) ((*self).*handler)(e);
-        });
-    }
+    ListenClicks(*this, {{_buttonSpin.Get(), &LuckywheelPopup::_OnClickSpin},
+                         {_buttonReceive.Get(), &LuckywheelPopup::_OnClickReceive},
+                         {_buttonReceiveMore.Get(), &LuckywheelPopup::_OnClickReceiveMore}});
     for (auto& view : _collectViews) {
         if (auto* v = view.Get()) v->GetGameObject()->SetActive(false);
     }
@@ -209,12 +201,7 @@ bool LuckywheelPopup::OnUGUIVisible() {
 void LuckywheelPopup::OnUGUIUpdate(float) {}
 
 void LuckywheelPopup::OnUGUIExit() {
-    MyUGUIPopup::OnUGUIExit();
-    MyUGUIButton* buttons[3] = {_buttonSpin.Get(), _buttonReceive.Get(), _buttonReceiveMore.Get()};
-    for (int i = 0; i < 3; ++i) {
-        if (buttons[i] != nullptr && _listenerIds[i] != 0) buttons[i]->OnEventPointerClick().RemoveListener(_listenerIds[i]);
-        _listenerIds[i] = 0;
-    }
+    MyUGUIPopup::OnUGUIExit();  // drops the buttons' listeners
     if (!OfferPreload::IsRewardedReadyOrLoading()) {
         MyAdsManager::Instance()->LoadRewardedAd(
             AnalyticsManager::GetRemoteConfigRewardedVideoHigh(),
@@ -250,15 +237,12 @@ void LuckywheelPopup::_OnClickSpin(platform::PointerEventData&) {
                              [parentH](float z) { if (parentH) parentH->SetLocalRotationZ(z); }, 720.0f, 3.0f)
             ->SetTarget(parent);
     }
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
     auto spin = platform::Tweens::To([wheelH] { return wheelH ? wheelH->LocalRotationZ() : 0.0f; },
                                      [wheelH](float z) { if (wheelH) wheelH->SetLocalRotationZ(z); },
                                      static_cast<float>(rotate) * 45.0f, 5.0f);
     spin->SetEase(platform::Ease::OutCubic);
     spin->SetTarget(wheelT);
-    spin->OnComplete([weak, rotate] {
-        if (auto self = std::static_pointer_cast<LuckywheelPopup>(weak.lock())) self->_OnWheelStopped(rotate);
-    });
+    spin->OnComplete(Life().Bind([this, rotate] { _OnWheelStopped(rotate); }));
 }
 
 void LuckywheelPopup::_OnWheelStopped(int rotate) {
@@ -286,30 +270,25 @@ void LuckywheelPopup::_OnWheelStopped(int rotate) {
     profile.SetFreeGiftAfterSeconds(MyLocalTime::CurrentUnixTime(), AnalyticsManager::GetRemoteConfigFreeGiftSecond());
     profile.SetFreeGiftQuantity(profile.FreeGiftQuantity() + 1);
 
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    platform::Handle<platform::Object> owner(GameObject());
-    MyCoroutiner::ExecuteAfterDelayTime(1.1f, [weak, owner] {
-        auto self = std::static_pointer_cast<LuckywheelPopup>(weak.lock());
-        if (!self) return;
-        SetActive(self->_gameObjectWinSlot.Get(), false);
-        PopIn(self->_buttonReceiveMore.Get(), 0.2f);
-        PopIn(self->_buttonReceive.Get(), 0.0f);
-        MyCoroutiner::ExecuteAfterDelayTime(1.5f, [weak] {
-            auto again = std::static_pointer_cast<LuckywheelPopup>(weak.lock());
-            if (!again) return;
-            MyUGUIButton* more = again->_buttonReceiveMore.Get();
-            MyUGUIButton* receive = again->_buttonReceive.Get();
-            if (more != nullptr && more->GetGameObject()->ActiveSelf() && receive != nullptr)
-                platform::Tweens::Scale(receive->GetTransform(), 1.0f, 0.4f);
-        }, owner);
-    }, owner);
+    MyCoroutiner::Start(_DoShowReceiveButtons(), Life());
+}
+
+// The win highlight for 1.1 s, then the receive-more button, and the receive
+// button 1.5 s later.
+platform::Routine LuckywheelPopup::_DoShowReceiveButtons() {
+    co_await platform::WaitForSeconds(1.1);
+    SetActive(_gameObjectWinSlot.Get(), false);
+    PopIn(_buttonReceiveMore.Get(), 0.2f);
+    PopIn(_buttonReceive.Get(), 0.0f);
+    co_await platform::WaitForSeconds(1.5);
+    MyUGUIButton* more = _buttonReceiveMore.Get();
+    MyUGUIButton* receive = _buttonReceive.Get();
+    if (more != nullptr && more->GetGameObject()->ActiveSelf() && receive != nullptr)
+        platform::Tweens::Scale(receive->GetTransform(), 1.0f, 0.4f);
 }
 
 void LuckywheelPopup::_HideLater(float seconds) {
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    MyCoroutiner::ExecuteAfterDelayTime(seconds, [weak] {
-        if (auto self = std::static_pointer_cast<LuckywheelPopup>(weak.lock())) self->Hide();
-    }, platform::Handle<platform::Object>(GameObject()));
+    MyCoroutiner::ExecuteAfterDelayTime(seconds, [this] { Hide(); }, Life());
 }
 
 void LuckywheelPopup::_OnClickReceive(platform::PointerEventData&) {
@@ -334,10 +313,7 @@ void LuckywheelPopup::_CollectMore() {
 void LuckywheelPopup::_OnClickReceiveMore(platform::PointerEventData&) {
     MyAdsManager* ads = MyAdsManager::Instance();
     MyUGUIManager* manager = MyUGUIManager::Instance();
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    auto collect = [weak] {
-        if (auto self = std::static_pointer_cast<LuckywheelPopup>(weak.lock())) self->_CollectMore();
-    };
+    const std::function<void()> collect = Life().Bind([this] { _CollectMore(); });
     auto hideIndicator = [] {
         if (MyUGUIManager* m = MyUGUIManager::Instance()) m->HideLoadingIndicator(0.15f);
     };

@@ -14,6 +14,7 @@
 #include "platform/Component.h"
 #include "platform/Image.h"
 #include "platform/Random.h"
+#include "platform/Routine.h"
 #include "ui/MyUGUIPopupBase.h"
 #include "ui/widgets/MyUGUIButton.h"
 
@@ -90,6 +91,7 @@ private:
     void _OnWheelStopped(int rotate);
     void _CollectMore();
     void _HideLater(float seconds);
+    platform::Routine _DoShowReceiveButtons();
 
     platform::Handle<platform::GameObject> _gameObjectWheel;
     platform::Handle<platform::GameObject> _gameObjectWinSlot;
@@ -104,6 +106,5 @@ private:
     std::int32_t _rewardQuantityMore = 0;
     // The reward of this spin has been taken (base or more): each spin pays once.
     bool _isRewardCollected = false;
-    std::array<int, 3> _listenerIds{};
     static inline platform::Random* _random = nullptr;
 };

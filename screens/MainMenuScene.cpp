@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/TweenShortcuts.h"
+#include "screens/ScreenClicks.h"
 #include "screens/ScreenTexts.h"
 #include "screens/SettingPopup.h"
 #include "services/AnalyticsManager.h"
@@ -100,40 +101,14 @@ void MainMenuScene::OnUGUIInit() {
 
 void MainMenuScene::_AddListeners() {
     using Self = MainMenuScene;
-    struct Entry {
-        platform::Handle<MyUGUIButton>* button;
-        void (Self::*handler)(platform::PointerEventData&);
-    };
-    const Entry entries[12] = {
-        {&_btnCheatTopLeft, &Self::_OnClickCheatTopLeft},   {&_btnCheatTopRight, &Self::_OnClickCheatTopRight},
-        {&_btnCheatBotRight, &Self::_OnClickCheatBotRight}, {&_btnCheatBotLeft, &Self::_OnClickCheatBotLeft},
-        {&_buttonChallengeMode, &Self::_OnClickChallenge},  {&_buttonEndlessMode, &Self::_OnClickEndless},
-        {&_buttonLimitedTimeMode, &Self::_OnClickLimitedTime}, {&_buttonTimeBombMode, &Self::_OnClickTimeBomb},
-        {&_buttonAchievement, &Self::_OnClickAchievement},  {&_buttonLeaderboard, &Self::_OnClickLeaderboard},
-        {&_buttonSetting, &Self::_OnClickSetting},          {&_buttonFreeGift, &Self::_OnClickFreeGift},
-    };
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    for (int i = 0; i < 12; ++i) {
-        _listenerIds[i] = 0;
-        MyUGUIButton* button = entries[i].button->Get();
-        if (button == nullptr) continue;
-        auto handler = entries[i].handler;
-        _listenerIds[i] = button->OnEventPointerClick().AddListener([weak, handler](platform::PointerEventData& e) {
-            if (auto self = std::static_pointer_cast<MainMenuScene>(weak.lock())) ((*self).*handler)(e);
-        });
-    }
-}
-
-void MainMenuScene::_RemoveListeners() {
-    platform::Handle<MyUGUIButton>* buttons[12] = {
-        &_btnCheatTopLeft,     &_btnCheatTopRight,  &_btnCheatBotRight,      &_btnCheatBotLeft,
-        &_buttonChallengeMode, &_buttonEndlessMode, &_buttonLimitedTimeMode, &_buttonTimeBombMode,
-        &_buttonAchievement,   &_buttonLeaderboard, &_buttonSetting,         &_buttonFreeGift};
-    for (int i = 0; i < 12; ++i) {
-        if (MyUGUIButton* button = buttons[i]->Get(); button != nullptr && _listenerIds[i] != 0)
-            button->OnEventPointerClick().RemoveListener(_listenerIds[i]);
-        _listenerIds[i] = 0;
-    }
+    ListenClicks(*this, {
+        {_btnCheatTopLeft.Get(), &Self::_OnClickCheatTopLeft},     {_btnCheatTopRight.Get(), &Self::_OnClickCheatTopRight},
+        {_btnCheatBotRight.Get(), &Self::_OnClickCheatBotRight},   {_btnCheatBotLeft.Get(), &Self::_OnClickCheatBotLeft},
+        {_buttonChallengeMode.Get(), &Self::_OnClickChallenge},    {_buttonEndlessMode.Get(), &Self::_OnClickEndless},
+        {_buttonLimitedTimeMode.Get(), &Self::_OnClickLimitedTime}, {_buttonTimeBombMode.Get(), &Self::_OnClickTimeBomb},
+        {_buttonAchievement.Get(), &Self::_OnClickAchievement},    {_buttonLeaderboard.Get(), &Self::_OnClickLeaderboard},
+        {_buttonSetting.Get(), &Self::_OnClickSetting},            {_buttonFreeGift.Get(), &Self::_OnClickFreeGift},
+    });
 }
 
 void MainMenuScene::OnUGUIEnter() {
@@ -153,16 +128,13 @@ void MainMenuScene::OnUGUIEnter() {
     }
     if (MySoundManager* sound = MySoundManager::Instance()) sound->ResumeBGM();
     const bool isDue = MyLocalTime::CurrentUnixTime() >= ProfileManager::Instance().FreeGiftTimestamp();
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    auto again = [weak](bool video) {
-        return [weak, video] {
-            auto self = std::static_pointer_cast<MainMenuScene>(weak.lock());
-            if (!self) return;
+    auto again = [this](bool video) {
+        return Life().Bind([this, video] {
             if (video)
-                self->_PreloadVideo(nullptr);
+                _PreloadVideo(nullptr);
             else
-                self->_PreloadInterstitial(nullptr);
-        };
+                _PreloadInterstitial(nullptr);
+        });
     };
     if (!isDue)
         _PreloadVideo(again(false));
@@ -242,8 +214,7 @@ void MainMenuScene::_UpdateStar() {
 }
 
 void MainMenuScene::OnUGUIExit() {
-    MyUGUIScene::OnUGUIExit();
-    _RemoveListeners();
+    MyUGUIScene::OnUGUIExit();  // drops the buttons' listeners
 }
 
 bool MainMenuScene::OnUGUIInvisible() { return MyUGUIScene::OnUGUIInvisible(); }
@@ -505,10 +476,7 @@ void MainMenuScene::_OnClickSetting(platform::PointerEventData&) {
     if (!OfferPreload::IsRewardedReadyOrLoading()) _PreloadVideo(nullptr);
     if (manager == nullptr) return;
     if (auto* popup = dynamic_cast<SettingPopup*>(manager->ShowPopup(EPopupID::SettingPopup))) {
-        std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-        popup->SetChangeLanguageCallback([weak] {
-            if (auto self = std::static_pointer_cast<MainMenuScene>(weak.lock())) self->_UpdateLevels();
-        });
+        popup->SetChangeLanguageCallback(Life().Bind([this] { _UpdateLevels(); }));
     }
 }
 

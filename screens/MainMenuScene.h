@@ -73,7 +73,6 @@ private:
     void _UpdateFreeGift();
     void _UpdateStar();
     void _AddListeners();
-    void _RemoveListeners();
 
     platform::Handle<platform::Image> _imageBackground;
     platform::Handle<MyUGUIButton> _btnCheatTopLeft;
@@ -98,5 +97,4 @@ private:
     platform::TweenPtr _tweenerFreeGift;
     platform::SequencePtr _sequenceFreeGift;
     // Listener ids of the twelve buttons, in the order they were added.
-    std::array<int, 12> _listenerIds{};
 };

@@ -10,6 +10,7 @@
 #include "foundation/MyCoroutiner.h"
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Engine.h"
+#include "screens/ScreenClicks.h"
 #include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameCenterManager.h"
@@ -101,15 +102,12 @@ void PausePopup::OnUGUIInit() {
 
 void PausePopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    using Handler = void (PausePopup::*)(platform::PointerEventData&);
-    const std::pair<MyUGUIButton*, Handler> entries[5] = {
-        {_btnChange.Get(), &PausePopup::_OnClickChange},   {_btnResume.Get(), &PausePopup::_OnClickResume},
-        {_btnRestart.Get(), &PausePopup::_OnClickRestart}, {_btnSetting.Get(), &PausePopup::_OnClickSetting},
-        {_btnQuit.Get(), &PausePopup::_OnClickQuit}};
-    for (const auto& [button, handler] : entries)
-        if (button != nullptr)
-            AddListener(button->OnEventPointerClick(), [this, handler](platform::PointerEventData& e) { (this->*handler)(e); });
-    _banners.AddListeners(weak_from_this());
+    ListenClicks(*this, {{_btnChange.Get(), &PausePopup::_OnClickChange},
+                         {_btnResume.Get(), &PausePopup::_OnClickResume},
+                         {_btnRestart.Get(), &PausePopup::_OnClickRestart},
+                         {_btnSetting.Get(), &PausePopup::_OnClickSetting},
+                         {_btnQuit.Get(), &PausePopup::_OnClickQuit}});
+    _banners.AddListeners(*this);
     _banners.HideAll();
     _ChangeTheme();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->PauseBGM();
@@ -265,7 +263,6 @@ void PausePopup::OnUGUIBackKey() {
 
 void PausePopup::OnUGUIExit() {
     MyUGUIPopup::OnUGUIExit();  // drops the button listeners
-    _banners.RemoveListeners();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->ResumeBGM();
     GameCenterManager::Synchronize();
 }

@@ -10,6 +10,7 @@
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Log.h"
 #include "platform/TweenShortcuts.h"
+#include "screens/ScreenClicks.h"
 #include "screens/ScreenTexts.h"
 #include "services/AnalyticsManager.h"
 #include "services/GameCenterManager.h"
@@ -285,14 +286,10 @@ void ResultPopup::SetDefeat(Callback onReceiveRewardCallback, Callback onClickQu
 
 void ResultPopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    using Handler = void (ResultPopup::*)(platform::PointerEventData&);
-    const std::pair<MyUGUIButton*, Handler> entries[3] = {{_buttonQuit.Get(), &ResultPopup::_OnClickQuit},
-                                                          {_buttonRestart.Get(), &ResultPopup::_OnClickRestart},
-                                                          {_buttonNext.Get(), &ResultPopup::_OnClickNext}};
-    for (const auto& [button, handler] : entries)
-        if (button != nullptr)
-            AddListener(button->OnEventPointerClick(), [this, handler](platform::PointerEventData& e) { (this->*handler)(e); });
-    _banners.AddListeners(weak_from_this());
+    ListenClicks(*this, {{_buttonQuit.Get(), &ResultPopup::_OnClickQuit},
+                         {_buttonRestart.Get(), &ResultPopup::_OnClickRestart},
+                         {_buttonNext.Get(), &ResultPopup::_OnClickNext}});
+    _banners.AddListeners(*this);
     _banners.HideAll();
     if (MySoundManager* sound = MySoundManager::Instance()) sound->PauseBGM();
     MyAdsManager* ads = MyAdsManager::Instance();
@@ -495,7 +492,6 @@ void ResultPopup::OnUGUIBackKey() {
 
 void ResultPopup::OnUGUIExit() {
     MyUGUIPopup::OnUGUIExit();  // drops the button listeners
-    _banners.RemoveListeners();
     _banners.HideAll();
     if (_tweenerStar) {
         _tweenerStar->Kill();

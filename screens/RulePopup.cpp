@@ -4,6 +4,7 @@
 
 #include "foundation/MyUtilitiesLookup.h"
 #include "platform/Log.h"
+#include "screens/ScreenClicks.h"
 
 RulePopup::RulePopup(EPopupID id, std::string prefabNameCanvas, bool isFloat, bool isRepeatable)
     : MyUGUIPopup(id, std::move(prefabNameCanvas), isFloat, isRepeatable) {}
@@ -31,19 +32,9 @@ void RulePopup::OnUGUIInit() {
 
 void RulePopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    using Handler = void (RulePopup::*)(platform::PointerEventData&);
-    const std::pair<MyUGUIButton*, Handler> entries[3] = {{_buttonClose.Get(), &RulePopup::_OnClickClose},
-                                                          {_buttonPrevious.Get(), &RulePopup::_OnClickPrevious},
-                                                          {_buttonNext.Get(), &RulePopup::_OnClickNext}};
-    for (int i = 0; i < 3; ++i) {
-        _listenerIds[i] = 0;
-        if (entries[i].first == nullptr) continue;
-        Handler handler = entries[i].second;
-        _listenerIds[i] = entries[i].first->OnEventPointerClick().AddListener([weak, handler](platform::PointerEventData& e) {
-            if (auto self = std::static_pointer_cast<RulePopup>(weak.lock())) ((*self).*handler)(e);
-        });
-    }
+    ListenClicks(*this, {{_buttonClose.Get(), &RulePopup::_OnClickClose},
+                         {_buttonPrevious.Get(), &RulePopup::_OnClickPrevious},
+                         {_buttonNext.Get(), &RulePopup::_OnClickNext}});
     _SetIndex(0);
 }
 
@@ -52,12 +43,7 @@ bool RulePopup::OnUGUIVisible() { return MyUGUIPopup::OnUGUIVisible(); }
 void RulePopup::OnUGUIUpdate(float) {}
 
 void RulePopup::OnUGUIExit() {
-    MyUGUIPopup::OnUGUIExit();
-    MyUGUIButton* buttons[3] = {_buttonClose.Get(), _buttonPrevious.Get(), _buttonNext.Get()};
-    for (int i = 0; i < 3; ++i) {
-        if (buttons[i] != nullptr && _listenerIds[i] != 0) buttons[i]->OnEventPointerClick().RemoveListener(_listenerIds[i]);
-        _listenerIds[i] = 0;
-    }
+    MyUGUIPopup::OnUGUIExit();  // drops the buttons' listeners
 }
 
 bool RulePopup::OnUGUIInvisible() {

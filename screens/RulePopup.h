@@ -47,5 +47,4 @@ private:
     std::vector<platform::Handle<platform::GameObject>> _gameObjectRules;
     int _index = 0;
     std::function<void()> _onClickCloseCallback;
-    int _listenerIds[3] = {0, 0, 0};
 };

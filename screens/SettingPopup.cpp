@@ -112,54 +112,29 @@ void SettingPopup::OnUGUIInit() {
 
 void SettingPopup::OnUGUIEnter() {
     MyUGUIPopup::OnUGUIEnter();
-    std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<SettingPopup>(weak.lock()); };
-    _listenerIds.assign(9, 0);
+    auto on = [this](auto& event, auto handler) {
+        AddListener(event, [this, handler](auto value) { (this->*handler)(value); });
+    };
     if (auto* b = _buttonClose.Get())
-        _listenerIds[0] = b->OnEventPointerClick().AddListener([self](platform::PointerEventData& e) {
-            if (auto p = self()) p->_OnClickClose(e);
-        });
+        AddListener(b->OnEventPointerClick(), [this](platform::PointerEventData& e) { _OnClickClose(e); });
     if (auto* b = _buttonRate.Get())
-        _listenerIds[1] = b->OnEventPointerClick().AddListener([self](platform::PointerEventData& e) {
-            if (auto p = self()) p->_OnClickRate(e);
-        });
-    if (auto* d = _dropdownMusic.Get())
-        _listenerIds[2] = d->OnValueChanged().AddListener([self](int i) {
-            if (auto p = self()) p->_OnChangeBGM(i);
-        });
-    if (auto* s = _sliderMusic.Get())
-        _listenerIds[3] = s->OnValueChanged().AddListener([self](float v) {
-            if (auto p = self()) p->_OnChangeBGM(v);
-        });
-    if (auto* s = _sliderSound.Get())
-        _listenerIds[4] = s->OnValueChanged().AddListener([self](float v) {
-            if (auto p = self()) p->_OnChangeSFX(v);
-        });
-    if (auto* t = _toggleVibration.Get())
-        _listenerIds[5] = t->OnValueChange.AddListener([self](bool on) {
-            if (auto p = self()) p->_OnClickVibration(on);
-        });
-    if (auto* t = _toggleShake.Get())
-        _listenerIds[6] = t->OnValueChange.AddListener([self](bool on) {
-            if (auto p = self()) p->_OnClickShake(on);
-        });
-    if (auto* t = _toggleNotification.Get())
-        _listenerIds[7] = t->OnValueChange.AddListener([self](bool on) {
-            if (auto p = self()) p->_OnClickNotification(on);
-        });
-    if (auto* d = _dropdownLanguage.Get())
-        _listenerIds[8] = d->OnValueChanged().AddListener([self](int i) {
-            if (auto p = self()) p->_OnChangeLanguage(i);
-        });
+        AddListener(b->OnEventPointerClick(), [this](platform::PointerEventData& e) { _OnClickRate(e); });
+    if (auto* d = _dropdownMusic.Get()) on(d->OnValueChanged(), static_cast<void (SettingPopup::*)(int)>(&SettingPopup::_OnChangeBGM));
+    if (auto* s = _sliderMusic.Get()) on(s->OnValueChanged(), static_cast<void (SettingPopup::*)(float)>(&SettingPopup::_OnChangeBGM));
+    if (auto* s = _sliderSound.Get()) on(s->OnValueChanged(), &SettingPopup::_OnChangeSFX);
+    if (auto* t = _toggleVibration.Get()) on(t->OnValueChange, &SettingPopup::_OnClickVibration);
+    if (auto* t = _toggleShake.Get()) on(t->OnValueChange, &SettingPopup::_OnClickShake);
+    if (auto* t = _toggleNotification.Get()) on(t->OnValueChange, &SettingPopup::_OnClickNotification);
+    if (auto* d = _dropdownLanguage.Get()) on(d->OnValueChanged(), &SettingPopup::_OnChangeLanguage);
     // The dropdowns keep plain handler lists: this popup's pair is added on
     // entry and taken off again on exit.
     if (auto* d = _dropdownMusic.Get()) {
-        d->AddOnOpen([self] { if (auto p = self()) p->_OnOpenDropdownBGM(); });
-        d->AddOnClose([self] { if (auto p = self()) p->_OnCloseDropdownBGM(); });
+        d->AddOnOpen(Life().Bind([this] { _OnOpenDropdownBGM(); }));
+        d->AddOnClose(Life().Bind([this] { _OnCloseDropdownBGM(); }));
     }
     if (auto* d = _dropdownLanguage.Get()) {
-        d->AddOnOpen([self] { if (auto p = self()) p->_OnOpenDropdownLanguage(); });
-        d->AddOnClose([self] { if (auto p = self()) p->_OnCloseDropdownLanguage(); });
+        d->AddOnOpen(Life().Bind([this] { _OnOpenDropdownLanguage(); }));
+        d->AddOnClose(Life().Bind([this] { _OnCloseDropdownLanguage(); }));
     }
     _isDropdownHandled = true;
 
@@ -205,19 +180,7 @@ bool SettingPopup::OnUGUIVisible() {
 void SettingPopup::OnUGUIUpdate(float) {}
 
 void SettingPopup::OnUGUIExit() {
-    MyUGUIPopup::OnUGUIExit();
-    if (_listenerIds.size() == 9) {
-        if (auto* b = _buttonClose.Get()) b->OnEventPointerClick().RemoveListener(_listenerIds[0]);
-        if (auto* b = _buttonRate.Get()) b->OnEventPointerClick().RemoveListener(_listenerIds[1]);
-        if (auto* d = _dropdownMusic.Get()) d->OnValueChanged().RemoveListener(_listenerIds[2]);
-        if (auto* s = _sliderMusic.Get()) s->OnValueChanged().RemoveListener(_listenerIds[3]);
-        if (auto* s = _sliderSound.Get()) s->OnValueChanged().RemoveListener(_listenerIds[4]);
-        if (auto* t = _toggleVibration.Get()) t->OnValueChange.RemoveListener(_listenerIds[5]);
-        if (auto* t = _toggleShake.Get()) t->OnValueChange.RemoveListener(_listenerIds[6]);
-        if (auto* t = _toggleNotification.Get()) t->OnValueChange.RemoveListener(_listenerIds[7]);
-        if (auto* d = _dropdownLanguage.Get()) d->OnValueChanged().RemoveListener(_listenerIds[8]);
-    }
-    _listenerIds.clear();
+    MyUGUIPopup::OnUGUIExit();  // drops the listeners added on entry
     if (_isDropdownHandled) {
         for (MyUGUIDropdown* d : {_dropdownMusic.Get(), _dropdownLanguage.Get()}) {
             if (d == nullptr) continue;

@@ -73,7 +73,6 @@ private:
     std::function<void()> _onChangeLanguage;
     // Listener ids: close, rate, music track, music volume, sound volume,
     // vibration, shake, notification, language.
-    std::vector<int> _listenerIds;
     // Set while this popup's open and close handlers are on the dropdowns.
     bool _isDropdownHandled = false;
 };

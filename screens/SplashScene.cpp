@@ -97,11 +97,7 @@ void SplashScene::OnUGUIUpdate(float deltaTime) {
             break;
         case ELoadingStep::ReOpenAds_Enable: {
             if (host != nullptr) host->AddComponent<ReOpenAdsManager>();
-            std::weak_ptr<MyUGUIBase> weak = weak_from_this();
-            MyCoroutiner::ExecuteAfterDelayTime(1.0f, [weak] {
-                if (auto self = std::static_pointer_cast<SplashScene>(weak.lock()))
-                    self->_loadingStep = ELoadingStep::Done;
-            });
+            MyCoroutiner::ExecuteAfterDelayTime(1.0f, [this] { _loadingStep = ELoadingStep::Done; }, Life());
             _loadingStep = ELoadingStep::ReOpenAds_Waiting;
             break;
         }

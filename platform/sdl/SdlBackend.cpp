@@ -6,7 +6,12 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
+
+#include <time.h>
+#include <unistd.h>
 
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -46,6 +51,64 @@ WindowSize FitPortraitWindow(int usableWidth, int usableHeight) {
     return {units * 9, units * 16};
 }
 
+namespace {
+
+// The name of the OpenGL driver behind an SDL renderer when it rasterises on
+// the processor (llvmpipe, softpipe, swrast); empty for a GPU or another renderer.
+std::string CpuGlDriver(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString || !SDL_GL_GetCurrentContext()) return {};
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return {};
+    std::string driver(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (driver.find(cpu) != std::string::npos) return driver;
+    return {};
+}
+
+// Whether the machine shows a GPU device (a DRM render or card node, or
+// NVIDIA's device); where it cannot tell (not Linux), yes.
+bool GpuDeviceAvailable() {
+    std::error_code ec;
+    if (!std::filesystem::exists("/proc/self", ec)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec) || std::filesystem::exists("/dev/nvidiactl", ec);
+}
+
+// Seconds since this process started (its start time from /proc, in clock
+// ticks since boot, against the boot clock); -1 where /proc cannot tell.
+double ProcessSeconds() {
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1.0;
+    char buffer[1024];
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[n] = '\0';
+    const char* p = std::strrchr(buffer, ')');
+    if (!p) return -1.0;
+    // Fields after the name: state is the 3rd field, start time the 22nd.
+    unsigned long long start = 0;
+    int field = 2;
+    for (const char* c = p + 1; *c; ++c)
+        if (*c == ' ' && ++field == 22) {
+            start = std::strtoull(c + 1, nullptr, 10);
+            break;
+        }
+    timespec now{};
+    if (field != 22 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1.0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+           static_cast<double>(start) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
 bool SdlBackend::DisplayAvailable() {
     const char* headless = std::getenv("QM_HEADLESS");
     if (headless && *headless && std::string(headless) != "0") return false;
@@ -75,15 +138,42 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
         options_.width = fit.width;
         options_.height = fit.height;
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                               options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    auto openWindow = [this] {
+        return SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    };
+    window_ = openWindow();
     if (!window_) {
         Log::Error(std::string("[SdlBackend] SdlBackend(): no window: ") + SDL_GetError());
         return;
     }
+    if (!options_.softwareRenderer && !GpuDeviceAvailable()) {
+        // No GPU for a driver to draw with: an accelerated renderer would be
+        // a GL driver drawing on the processor.
+        Log::Info("[SdlBackend] SdlBackend(): no GPU device; using SDL's software renderer");
+        options_.softwareRenderer = true;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     Uint32 flags = options_.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options_.vsync && !options_.softwareRenderer) flags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (renderer_ && !options_.softwareRenderer) {
+        if (std::string driver = CpuGlDriver(renderer_); !driver.empty()) {
+            // A GL driver that rasterises on the processor (Mesa's llvmpipe
+            // on a machine without a GPU driver) costs more time, threads and
+            // memory than SDL's own software renderer: that one draws.
+            Log::Info("[SdlBackend] SdlBackend(): OpenGL is \"" + driver +
+                      "\", which draws on the processor; using SDL's software renderer");
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_DestroyWindow(window_);
+            window_ = openWindow();
+            if (!window_) {
+                Log::Error(std::string("[SdlBackend] SdlBackend(): no window: ") + SDL_GetError());
+                return;
+            }
+        }
+    }
     if (!renderer_ && !options_.softwareRenderer) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -245,6 +335,13 @@ void SdlBackend::EndFrame() {
     // its time, whichever comes first; a drawn frame keeps its pace. Frames
     // still come at the target rate, so game time moves as it always does.
     const bool drawn = frameRenderer_ && frameRenderer_->TakePresented();
+    if (drawn && !isFirstFrameShown_) {
+        isFirstFrameShown_ = true;
+        char line[96];
+        std::snprintf(line, sizeof line, "[SdlBackend] EndFrame(): first frame shown %.3f s after start", ProcessSeconds());
+        Log::Info(line);
+        std::fflush(nullptr);  // readers of a redirected log see it now
+    }
     int fps = TargetFrameRate();
     if (fps <= 0 || (drawn && options_.vsync)) return;
     double budget = 1.0 / fps;

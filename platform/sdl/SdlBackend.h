@@ -4,7 +4,10 @@
 //   - a resizable window: the size asked for, else the largest 9:16 portrait
 //     window that fits the display; the renderer's pixels are the screen size
 //   - SDL's accelerated renderer where SDL offers one, else its software one
-//     (or the software one when asked for); the choice is logged
+//     (or the software one when asked for); a machine without a GPU device,
+//     or whose OpenGL driver draws on the processor (Mesa's llvmpipe), gets
+//     the software one; the choice is logged, and so is the time of the
+//     first frame shown after start
 //   - draws only frames whose draw list changed (platform/sdl/SdlRenderer.h:
 //     clip rectangles, vertex colours, pictures filtered linearly, labels with
 //     nearest texels, camera passes); a frame that drew nothing waits for the
@@ -107,6 +110,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> frameRenderer_;
     bool attached_ = false;
+    bool isFirstFrameShown_ = false;
     bool quit_ = false;
     bool minimized_ = false;
     std::uint64_t startCounter_ = 0;

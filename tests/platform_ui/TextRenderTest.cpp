@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "UiFixture.h"
@@ -186,6 +187,65 @@ TEST_F(TextRenderTest, SoftwareRendererFiltersScaledPicturesOnly) {
 
     PixelBuffer sheet = draw(texture({red, red, green, green}), DrawKind::Quad, 0, 0.5f);
     for (int x = 0; x < 16; ++x) EXPECT_EQ(sheet.At(x, 0), red) << x;
+}
+
+// A label is drawn 1:1 with nearest texels: at any window size and position
+// (a quad starting half a pixel off included) every column and row of its
+// glyph bitmap reaches the screen, none skipped or doubled.
+TEST_F(TextRenderTest, LabelsKeepEveryColumnOfTheirGlyphsAtAnyWindowSize) {
+    // The most ink of each column (or row) of a picture, without the empty
+    // ones at either end.
+    auto profile = [](int w, int h, bool columns, auto alphaAt) {
+        std::vector<int> out;
+        for (int i = 0; i < (columns ? w : h); ++i) {
+            int most = 0;
+            for (int j = 0; j < (columns ? h : w); ++j) most = std::max(most, columns ? alphaAt(i, j) : alphaAt(j, i));
+            out.push_back(most);
+        }
+        while (!out.empty() && out.back() == 0) out.pop_back();
+        out.erase(out.begin(), std::find_if(out.begin(), out.end(), [](int a) { return a != 0; }));
+        return out;
+    };
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{1280, 720}, Size{1280, 700}, Size{1280, 740}, Size{540, 960}}) {
+        engine->Headless()->SetScreenSize(size.w, size.h);
+        // Laid out for a tall phone screen, as the game's canvases are.
+        Canvas* canvas = MakeCanvas();
+        auto* scaler = canvas->GetGameObject()->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        scaler->referenceResolution = {540, 960};
+        scaler->matchWidthOrHeight = 0.5f;
+        GameObject* go = MakeBox("Label", canvas->GetTransform(), {}, {200, 30});
+        auto* t = go->AddComponent<Text>();
+        t->SetFontSize(9);
+        t->SetText("MyClasses_Electricity turns");
+        for (int step = 0; step < 8; ++step) {
+            go->GetComponent<RectTransform>()->SetAnchoredPosition({step * 0.1f, step * 0.15f});
+            engine->Step();
+            const DrawCommand* cmd = UISystem::Current().GetDrawList().Find("Label");
+            ASSERT_NE(cmd, nullptr);
+            ASSERT_NE(cmd->texture, nullptr);
+            const Texture& glyphs = *cmd->texture;
+            PixelBuffer p;
+            p.width = size.w;
+            p.height = size.h;
+            p.pixels.assign(static_cast<std::size_t>(size.w) * size.h, Color32{0, 0, 0, 0});
+            SoftwareRenderer::Draw(p, *cmd);
+            auto drawn = [&](int x, int y) { return static_cast<int>(p.At(x, y).a); };
+            auto texels = [&](int x, int y) { return static_cast<int>(TexturePixel(glyphs, x, y).a); };
+            for (bool columns : {true, false}) {
+                std::vector<int> want = profile(glyphs.width, glyphs.height, columns, texels);
+                ASSERT_FALSE(want.empty());
+                EXPECT_EQ(profile(size.w, size.h, columns, drawn), want)
+                    << size.w << "x" << size.h << " step " << step << (columns ? " columns" : " rows") << " at "
+                    << cmd->vertices[0].position.x << "," << cmd->vertices[0].position.y;
+            }
+        }
+        Destroy(canvas->GetGameObject());
+        engine->Step();
+    }
 }
 
 }  // namespace uitest

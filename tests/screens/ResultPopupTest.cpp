@@ -2,6 +2,11 @@
 // tally that stores the chests' progress, a filled chest's rewards two seconds
 // after it opens, and the buttons that first finish the tally.
 #include "screens/ResultPopup.h"
+
+#include <string>
+
+#include "foundation/MyUtilitiesLookup.h"
+#include "platform/Text.h"
 #include "tests/screens/ScreensFixture.h"
 
 namespace {
@@ -70,6 +75,58 @@ TEST_F(ResultPopupTest, TallyFillsTheSmallChestAndItGrantsItsRewards) {
     EXPECT_EQ(nexts, 1);
     engine->RunFrames(60);
     EXPECT_EQ(quits, 0);  // Next closed it: no quit callback
+}
+
+// Each step of a tally: at every frame the counter and what the two chests
+// took add up to the stars won; at the end each chest holds its share of the
+// split, and a chest opens only when its share fills it.
+TEST_F(ResultPopupTest, EveryStepOfTheTallyAddsUpToTheStarsWon) {
+    const DataManager& data = DataManager::Instance();
+    const int smallTarget = data.GetRewardSmallTarget(Profile().RewardSmallLevel());
+    const int largeTarget = data.GetRewardLargeTarget(Profile().RewardLargeLevel());
+    ASSERT_EQ(smallTarget, 50);
+    ASSERT_EQ(largeTarget, 100);
+    struct Case {
+        int star, smallFrom, largeFrom;
+        int small, large;  // the shares of the split
+    };
+    // 43 stars with 15 of room in the small chest and the large one at 35/100:
+    // 15 fill the small chest (it opens), 28 take the large one to 63/100, none stay.
+    const Case cases[] = {{43, 35, 35, 15, 28}, {30, 40, 95, 10, 5}, {1, 0, 0, 0, 1}, {20, 50, 100, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.star) + " stars, chests at " + std::to_string(c.smallFrom) + " and " +
+                     std::to_string(c.largeFrom));
+        Profile().SetRewardSmallLevel(1);
+        Profile().SetRewardLargeLevel(1);
+        Profile().SetRewardSmallProgress(c.smallFrom);
+        Profile().SetRewardLargeProgress(c.largeFrom);
+        ResultPopup* popup = Show(c.star);
+        ASSERT_NE(popup, nullptr);
+        auto left = [popup] {
+            platform::GameObject* go = MyUtilities::FindObject(popup->GameObjectCanvas(), "Container/SliderStar/Progress");
+            return std::stoi(go->GetComponent<platform::Text>()->GetText());
+        };
+        for (int frame = 0; frame < 60 * 6; ++frame) {
+            engine->RunFrames(1);
+            if (Profile().RewardSmallLevel() != 1 || Profile().RewardLargeLevel() != 1) break;  // a chest's reward came
+            const int small = Profile().RewardSmallProgress() - c.smallFrom;
+            const int large = Profile().RewardLargeProgress() - c.largeFrom;
+            ASSERT_EQ(left() + small + large, c.star) << "frame " << frame;
+            ASSERT_LE(small, c.small);
+            ASSERT_LE(large, c.large);
+        }
+        engine->RunFrames(60 * 3);
+        EXPECT_FALSE(popup->IsTallying());
+        EXPECT_EQ(left(), c.star - c.small - c.large);
+        const bool smallOpens = c.smallFrom + c.small >= smallTarget;
+        const bool largeOpens = c.largeFrom + c.large >= largeTarget;
+        EXPECT_EQ(Profile().RewardSmallLevel(), smallOpens ? 2 : 1);
+        EXPECT_EQ(Profile().RewardLargeLevel(), largeOpens ? 2 : 1);
+        EXPECT_EQ(Profile().RewardSmallProgress(), smallOpens ? 0 : c.smallFrom + c.small);
+        EXPECT_EQ(Profile().RewardLargeProgress(), largeOpens ? 0 : c.largeFrom + c.large);
+        popup->_OnClickQuit(click);
+        engine->RunFrames(60);
+    }
 }
 
 TEST_F(ResultPopupTest, TapsFirstFinishTheTallyStages) {
