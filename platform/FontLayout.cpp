@@ -105,13 +105,22 @@ namespace {
 
 bool IsArabicPresentationForm(char32_t c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC); }
 
+// An Arabic letter as typed: the display shaping replaces every one with a
+// presentation form. Arabic punctuation ("،", "؟"), digits and marks stay as
+// they are in display order, so they tell nothing.
+bool IsArabicBaseLetter(char32_t c) {
+    if (!((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F))) return false;
+    hb_unicode_general_category_t cat = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+    return cat == HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER || cat == HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER;
+}
+
 // Text holding Arabic presentation forms but no base Arabic letters has been
 // shaped and put in display order already (the localization manager hands
 // out Arabic that way).
 bool IsPreShaped(const std::u32string& text) {
     bool forms = false;
     for (char32_t c : text) {
-        if ((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F)) return false;
+        if (IsArabicBaseLetter(c)) return false;
         if (IsArabicPresentationForm(c)) forms = true;
     }
     return forms;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "content/MyArabicShaper.h"
 #include "platform/Font.h"
 #include "platform/FontLayout.h"
 #include "platform/Utf8.h"
@@ -84,6 +85,24 @@ nlohmann::json ReferenceShaping(const ShapedRun& run, const std::string& languag
     return nlohmann::json::parse(out, nullptr, false);
 }
 
+// Every run's glyphs are hb-shape's for that run.
+void ExpectReferenceShaping(const std::vector<ShapedRun>& runs, const std::string& language) {
+    for (const ShapedRun& run : runs) {
+        nlohmann::json ref = ReferenceShaping(run, language);
+        ASSERT_TRUE(ref.is_array());
+        ASSERT_EQ(ref.size(), run.glyphs.size()) << platform::EncodeUtf8(run.text);
+        for (std::size_t i = 0; i < ref.size(); ++i) {
+            SCOPED_TRACE("glyph " + std::to_string(i) + " of \"" + platform::EncodeUtf8(run.text) + "\"");
+            EXPECT_NE(run.glyphs[i].glyph, 0u) << "missing glyph";
+            EXPECT_EQ(ref[i]["g"].get<unsigned>(), run.glyphs[i].glyph);
+            EXPECT_EQ(ref[i]["cl"].get<unsigned>(), run.glyphs[i].cluster);
+            EXPECT_EQ(ref[i]["ax"].get<int>(), run.glyphs[i].xAdvance);
+            EXPECT_EQ(ref[i]["dx"].get<int>(), run.glyphs[i].xOffset);
+            EXPECT_EQ(ref[i]["dy"].get<int>(), run.glyphs[i].yOffset);
+        }
+    }
+}
+
 struct ShapeCase {
     const char* name;
     const char* language;  // table language: its font chain and tag
@@ -115,20 +134,7 @@ TEST(Shaping, EveryRunMatchesTheReferenceShaper) {
         for (const ShapedRun& r : runs)
             if (fonts.empty() || fonts.back() != r.font->name()) fonts.push_back(r.font->name());
         EXPECT_EQ(fonts, c.runFonts);
-        for (const ShapedRun& run : runs) {
-            nlohmann::json ref = ReferenceShaping(run, s.language);
-            ASSERT_TRUE(ref.is_array());
-            ASSERT_EQ(ref.size(), run.glyphs.size()) << platform::EncodeUtf8(run.text);
-            for (std::size_t i = 0; i < ref.size(); ++i) {
-                SCOPED_TRACE("glyph " + std::to_string(i) + " of \"" + platform::EncodeUtf8(run.text) + "\"");
-                EXPECT_NE(run.glyphs[i].glyph, 0u) << "missing glyph";
-                EXPECT_EQ(ref[i]["g"].get<unsigned>(), run.glyphs[i].glyph);
-                EXPECT_EQ(ref[i]["cl"].get<unsigned>(), run.glyphs[i].cluster);
-                EXPECT_EQ(ref[i]["ax"].get<int>(), run.glyphs[i].xAdvance);
-                EXPECT_EQ(ref[i]["dx"].get<int>(), run.glyphs[i].xOffset);
-                EXPECT_EQ(ref[i]["dy"].get<int>(), run.glyphs[i].yOffset);
-            }
-        }
+        ExpectReferenceShaping(runs, s.language);
     }
 }
 
@@ -175,6 +181,36 @@ TEST(Shaping, ArabicAlreadyShapedForDisplayDrawsLikeItsLetters) {
         ASSERT_NE(display.texture, nullptr);
         EXPECT_EQ(display.texture->rgba, logical.texture->rgba);
         EXPECT_EQ(display.lines, logical.lines);
+    }
+}
+
+TEST(Shaping, MixedArabicLinesFromTheTextManagerDrawJoinedInReadingOrder) {
+    // Arabic with its own comma and question mark, digits and a Latin word:
+    // the text manager hands such lines out shaped for display; drawn, they
+    // give hb-shape's glyphs for each directional run of the logical line.
+    const char* lines[] = {
+        "\xD9\x87\xD9\x84 \xD8\xAA\xD8\xB3\xD8\xAA\xD9\x85\xD8\xAA\xD8\xB9 \xD8\xA8\xD9\x84\xD8\xB9\xD8\xA8\xD8\xA9 Quillmere\xD8\x9F",
+        "\xD9\x84\xD8\xA7\xD8\x8C \xD8\xB4\xD9\x83\xD8\xB1\xD8\xA7",
+        "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB3\xD8\xAA\xD9\x88\xD9\x89 12\xD8\x8C \xD8\xAC\xD8\xA7\xD9\x87\xD8\xB2\xD8\x9F",
+    };
+    TextSettings s = Settings("Arabic");
+    for (const char* logical : lines) {
+        SCOPED_TRACE(logical);
+        std::vector<ShapedRun> expected = TextLayout::ShapeLine(logical, s);
+        ASSERT_FALSE(expected.empty());
+        ExpectReferenceShaping(expected, s.language);
+        std::vector<ShapedRun> drawn = TextLayout::ShapeLine(MyArabicShaper::Shape(logical), s);
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (std::size_t r = 0; r < drawn.size(); ++r) {
+            SCOPED_TRACE("run " + std::to_string(r));
+            EXPECT_EQ(platform::EncodeUtf8(drawn[r].text), platform::EncodeUtf8(expected[r].text));
+            EXPECT_EQ(drawn[r].rightToLeft, expected[r].rightToLeft);
+            ASSERT_EQ(drawn[r].glyphs.size(), expected[r].glyphs.size());
+            for (std::size_t i = 0; i < drawn[r].glyphs.size(); ++i) {
+                EXPECT_EQ(drawn[r].glyphs[i].glyph, expected[r].glyphs[i].glyph) << "glyph " << i;
+                EXPECT_EQ(drawn[r].glyphs[i].xAdvance, expected[r].glyphs[i].xAdvance) << "glyph " << i;
+            }
+        }
     }
 }
 
