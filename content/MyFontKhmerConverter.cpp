@@ -1,24 +1,57 @@
 #include "content/MyFontKhmerConverter.h"
 
+#include <iterator>
+
 #include "content/MyContentText.h"
 
 namespace {
 
-constexpr char32_t kCoeng = 0x17D2;
-constexpr char32_t kFirstConsonant = 0x1780;
-constexpr int kConsonants = 32;  // U+1780 .. U+179F
-constexpr char32_t kRo = 0x179A;
-constexpr char32_t kLa = 0x17A1;
+using Text = std::u32string;
 
-char32_t Consonant(int i) { return kFirstConsonant + static_cast<char32_t>(i); }
-char32_t Subscript(int i) { return 0xE001 + static_cast<char32_t>(i); }
-const char32_t kSubRo = Subscript(static_cast<int>(kRo - kFirstConsonant));
-constexpr char32_t kSubRoBefore = 0xE06C;
-constexpr char32_t kLeftE = 0xE069;
+constexpr char32_t kCoeng = 0x17D2;
+constexpr char32_t kAa = 0x17B6;
+constexpr char32_t kO = 0x17C4;
+constexpr char32_t kAu = 0x17C5;
+constexpr char32_t kLa = 0x17A1;
+constexpr char32_t kNyo = 0x1789;
+
+// The 35 consonants U+1780..U+17A2.
+constexpr char32_t kFirstConsonant = 0x1780;
+constexpr char32_t kLastConsonant = 0x17A2;
+
+// The font's subscript glyphs U+E001..U+E020, one per consonant that has a
+// subscript form (LA, SHA and SSA have none).
+constexpr char32_t kSubscriptOf[] = {
+    0x1780, 0x1781, 0x1782, 0x1783, 0x1784, 0x1785, 0x1786, 0x1787, 0x1788, 0x1789, 0x178A,
+    0x178B, 0x178C, 0x178D, 0x178E, 0x178F, 0x1790, 0x1791, 0x1792, 0x1793, 0x1794, 0x1795,
+    0x1796, 0x1797, 0x1798, 0x1799, 0x17A2, 0x179A, 0x179B, 0x179C, 0x179F, 0x17A0,
+};
+constexpr char32_t kFirstSubscript = 0xE001;
+constexpr char32_t kSubRo = 0xE01C;        // subscript RO after its consonant
+constexpr char32_t kSubRoBefore = 0xE06C;  // the same glyph drawn before it
+
+// The consonants whose subscript RO is drawn before them.
+constexpr char32_t kRoBefore[] = {0x1780, 0x1781, 0x1782, 0x1783, 0x1785, 0x1786, 0x1787, 0x178A, 0x178F,
+                                  0x1790, 0x1791, 0x1794, 0x1795, 0x1796, 0x1797, 0x1798, 0x179F, 0x17A0};
+
+// U, UU, UA lowered under a subscript or a low consonant.
+constexpr char32_t kFirstLowVowel = 0x17BB;
+constexpr char32_t kFirstLoweredVowel = 0xE022;
+
+// Consonants with their own glyph joined to the AA stroke: U+E04C.. in this order.
+constexpr char32_t kJoinsAa[] = {0x1780, 0x1781, 0x1782, 0x1783, 0x1784, 0x1785, 0x1786,
+                                 0x1787, 0x1788, 0x178A, 0x178F, 0x1790, 0x1791, 0x1792,
+                                 0x1794, 0x1796, 0x1797, 0x1798, 0x179F, 0x17A0};
+constexpr char32_t kFirstJoined = 0xE04C;
+constexpr char32_t kAaRight = 0xE046;
+
+// Left parts of the vowels drawn before their consonant.
+constexpr char32_t kLeftE = 0xE069;   // of OE, YA, IE, O, AU
+constexpr char32_t kLeftEe = 0xE06D;  // of E alone
 constexpr char32_t kLeftAe = 0xE06A;
 constexpr char32_t kLeftAi = 0xE06B;
 
-// Vowels written around their consonant: the left part and the right part (0 = none).
+// Vowels around their consonant: the left part and the right part (0 = none).
 struct SplitVowel {
     char32_t vowel;
     char32_t left;
@@ -26,59 +59,93 @@ struct SplitVowel {
 };
 constexpr SplitVowel kSplitVowels[] = {
     {0x17BE, kLeftE, 0xE077}, {0x17BF, kLeftE, 0xE078}, {0x17C0, kLeftE, 0xE079},
-    {0x17C1, kLeftE, 0},      {0x17C2, kLeftAe, 0},     {0x17C3, kLeftAi, 0},
-    {0x17C4, kLeftE, 0xE047}, {0x17C5, kLeftE, 0xE048},
+    {0x17C1, kLeftEe, 0},     {0x17C2, kLeftAe, 0},     {0x17C3, kLeftAi, 0},
+};
+// The same after a tall subscript, with O and AU.
+constexpr SplitVowel kClusterVowels[] = {
+    {0x17BE, kLeftE, 0xE077}, {0x17BF, kLeftE, 0xE078}, {0x17C0, kLeftE, 0xE079}, {0x17C1, kLeftEe, 0},
+    {0x17C2, kLeftAe, 0},     {0x17C3, kLeftAi, 0},     {kO, kLeftE, 0xE047},     {kAu, kLeftE, 0xE07D},
 };
 
-// Subscripts that take part in the precomposed clusters: KA, TA, NA, MA, YA, LA, VA, SA.
-constexpr int kClusterSubscripts[] = {0x00, 0x0F, 0x13, 0x18, 0x19, 0x1B, 0x1C, 0x1F};
+// Tall subscripts and the raised form they take under a split vowel.
+struct TallSubscript {
+    char32_t subscript;
+    char32_t raised;
+};
+constexpr TallSubscript kTall[] = {{0xE010, 0xE061}, {0xE016, 0xE060}, {0xE019, 0xE063}, {0xE01F, 0xE062}};
+// The consonants written with each tall subscript, then one cluster of its own.
+constexpr char32_t kClusterConsonants[] = {0x1780, 0x1781, 0x1785, 0x1786, 0x178A, 0x178F, 0x1793,
+                                           0x1794, 0x1796, 0x1798, 0x179B, 0x179F, 0x17A2};
+constexpr TallSubscript kExtraCluster = {0xE019, 0xE063};
+constexpr char32_t kExtraClusterConsonant = 0x17A0;
 
-std::u32string S(std::initializer_list<char32_t> cs) { return std::u32string(cs); }
+char32_t Offset(char32_t first, std::size_t i) { return static_cast<char32_t>(first + i); }
 
-std::u32string WithParts(char32_t left, std::u32string middle, char32_t right) {
-    std::u32string out;
-    out.push_back(left);
+Text Parts(char32_t left, Text middle, char32_t right) {
+    Text out(1, left);
     out += middle;
     if (right != 0) out.push_back(right);
     return out;
 }
 
+char32_t JoinedGlyph(char32_t consonant) {
+    for (std::size_t i = 0; i < std::size(kJoinsAa); ++i)
+        if (kJoinsAa[i] == consonant) return Offset(kFirstJoined, i);
+    return consonant;
+}
+
+void AddCluster(std::vector<std::pair<Text, Text>>& m, char32_t consonant, TallSubscript sub, std::size_t vowels) {
+    for (std::size_t v = 0; v < vowels; ++v) {
+        const SplitVowel& vowel = kClusterVowels[v];
+        m.emplace_back(Text{consonant, sub.subscript, vowel.vowel},
+                       Parts(vowel.left, Text{consonant, sub.raised}, vowel.right));
+    }
+}
+
 }  // namespace
 
 void MyFontKhmerConverter::Initialize() {
-    if (!_dictMapping.empty() && _dictMapping.front().first == S({kCoeng, kFirstConsonant})) return;
+    if (!_dictMapping.empty() && _dictMapping.front().first == Text{kCoeng, kSubscriptOf[0]}) return;
     auto& m = _dictMapping;
-    // 1. Subscript sign + consonant -> subscript glyph.
-    for (int i = 0; i < kConsonants; ++i) m.emplace_back(S({kCoeng, Consonant(i)}), S({Subscript(i)}));
-    // 2. Consonant + subscript RO -> the RO glyph before the consonant.
-    for (int i = 0; i < kConsonants; ++i) m.emplace_back(S({Consonant(i), kSubRo}), S({kSubRoBefore, Consonant(i)}));
-    // 3. Subscript (or LA) + U, UU, UA -> the lowered vowel.
-    for (int i = 0; i <= kConsonants; ++i) {
-        char32_t base = i < kConsonants ? Subscript(i) : kLa;
-        for (char32_t v = 0x17BB; v <= 0x17BD; ++v)
-            m.emplace_back(S({base, v}), S({base, static_cast<char32_t>(0xE021 + (v - 0x17BB))}));
+    // Subscript sign + consonant -> its subscript glyph.
+    for (std::size_t i = 0; i < std::size(kSubscriptOf); ++i)
+        m.emplace_back(Text{kCoeng, kSubscriptOf[i]}, Text{Offset(kFirstSubscript, i)});
+    // Consonant + subscript RO -> the RO glyph before the consonant.
+    for (char32_t c : kRoBefore) m.emplace_back(Text{c, kSubRo}, Text{kSubRoBefore, c});
+    // Subscript, LA (U, UU, UA) or NYO (U, UU) + a low vowel -> the lowered vowel.
+    auto lower = [&m](char32_t base, std::size_t vowels) {
+        for (std::size_t v = 0; v < vowels; ++v)
+            m.emplace_back(Text{base, Offset(kFirstLowVowel, v)}, Text{base, Offset(kFirstLoweredVowel, v)});
+    };
+    for (std::size_t i = 0; i < std::size(kSubscriptOf); ++i) lower(Offset(kFirstSubscript, i), 3);
+    lower(kLa, 3);
+    lower(kNyo, 2);
+    // AA, O and AU joined to the consonant (or a tall subscript) before them.
+    for (char32_t c : kJoinsAa) m.emplace_back(Text{c, kAa}, Text{JoinedGlyph(c), kAaRight});
+    for (const TallSubscript& t : kTall) m.emplace_back(Text{t.subscript, kAa}, Text{t.subscript, kAaRight});
+    for (char32_t c = kFirstConsonant; c <= kLastConsonant; ++c) {
+        m.emplace_back(Text{c, kO}, Parts(kLeftE, Text{JoinedGlyph(c)}, 0xE047));
+        m.emplace_back(Text{c, kAu}, Parts(kLeftE, Text{JoinedGlyph(c)}, 0xE048));
     }
-    // 4. Consonant + AA -> the joined glyph.
-    for (int i = 0; i < kConsonants; ++i)
-        m.emplace_back(S({Consonant(i), 0x17B6}), S({static_cast<char32_t>(0xE024 + i)}));
-    // 5. Consonant + split vowel -> left part, consonant, right part.
-    for (int i = 0; i < kConsonants; ++i)
-        for (const SplitVowel& v : kSplitVowels)
-            m.emplace_back(S({Consonant(i), v.vowel}), WithParts(v.left, S({Consonant(i)}), v.right));
-    // 6. The RO glyph moved before its consonant stands after a left vowel part.
-    for (char32_t left : {kLeftE, kLeftAe, kLeftAi}) m.emplace_back(S({kSubRoBefore, left}), S({left, kSubRoBefore}));
-    // 7. Consonant + subscript + split vowel -> left part, consonant, subscript, right part.
-    for (int i = 0; i < kConsonants; ++i)
-        for (int s : kClusterSubscripts)
-            for (const SplitVowel& v : kSplitVowels) {
-                m.emplace_back(S({Consonant(i), Subscript(s), v.vowel}),
-                               WithParts(v.left, S({Consonant(i), Subscript(s)}), v.right));
-            }
-    // 8. Single vowel signs and diacritics.
-    for (char32_t c = 0x17B7; c <= 0x17BE; ++c) m.emplace_back(S({c}), S({0xF700 + (c & 0xFF)}));
-    for (char32_t c = 0x17C6; c <= 0x17D0; ++c) m.emplace_back(S({c}), S({0xF700 + (c & 0xFF)}));
-    // 9. AA alone.
-    m.emplace_back(S({0x17B6}), S({0xE07C}));
+    // Consonant + split vowel -> left part, consonant, right part.
+    for (char32_t c = kFirstConsonant; c <= kLastConsonant; ++c)
+        for (const SplitVowel& v : kSplitVowels) m.emplace_back(Text{c, v.vowel}, Parts(v.left, Text{c}, v.right));
+    // The RO glyph moved before its consonant goes after a left vowel part.
+    for (char32_t left : {kLeftE, kLeftAe, kLeftAi, kLeftEe})
+        m.emplace_back(Text{kSubRoBefore, left}, Text{left, kSubRoBefore});
+    // Consonant + tall subscript + split vowel -> left part, consonant, raised subscript, right part.
+    // KA with PHA takes O in the last pair and has no AU.
+    for (char32_t c : kClusterConsonants)
+        for (const TallSubscript& t : kTall)
+            AddCluster(m, c, t, c == 0x1780 && t.subscript == 0xE016 ? 6 : std::size(kClusterVowels));
+    AddCluster(m, kExtraClusterConsonant, kExtraCluster, std::size(kClusterVowels));
+    // Single vowel signs and diacritics.
+    for (char32_t c = 0x17B7; c <= 0x17BE; ++c) m.emplace_back(Text{c}, Text{Offset(0xF7B7, c - 0x17B7)});
+    for (char32_t c = 0x17C6; c <= 0x17D0; ++c) m.emplace_back(Text{c}, Text{Offset(0xF7C5, c - 0x17C6)});
+    // AA alone.
+    m.emplace_back(Text{kAa}, Text{0xE07C});
+    // KA, subscript PHA, O.
+    m.emplace_back(Text{0x1780, 0xE016, kO}, Text{kLeftE, 0x1780, 0xE060, 0xE047});
 }
 
 std::string MyFontKhmerConverter::Convert(const std::string& text) {

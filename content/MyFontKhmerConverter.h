@@ -6,15 +6,16 @@
 // the output of earlier ones.
 //
 // The font's glyph codes:
-//   U+E001..U+E020  subscript form of the consonant U+1780 + i (i = 0..31)
-//   U+E021..U+E023  lowered vowels U+17BB, U+17BC, U+17BD (under a subscript or U+17A1)
-//   U+E024..U+E043  consonant U+1780 + i joined with the vowel U+17B6 (no-gap ligature)
-//   U+E047, U+E048  right parts of U+17C4 and U+17C5
-//   U+E069..U+E06B  left parts: "e" (U+17BE..U+17C1, U+17C4, U+17C5), "ae" (U+17C2), "ai" (U+17C3)
+//   U+E001..U+E020  subscript consonants (U+1780..U+1799, U+17A2, U+179A..U+179C, U+179F, U+17A0)
+//   U+E022..U+E024  lowered vowels U+17BB, U+17BC, U+17BD
+//   U+E046..U+E048  right parts of AA, O and AU
+//   U+E04C..U+E05F  consonants joined to the AA stroke
+//   U+E060..U+E063  raised tall subscripts (PHA, TA, SA, MO) under a split vowel
+//   U+E069..U+E06B, U+E06D  left vowel parts: "e" of OE/YA/IE/O/AU, "ae", "ai", "e" alone
 //   U+E06C          subscript RO written before its consonant
-//   U+E077..U+E079  right parts of U+17BE, U+17BF, U+17C0
-//   U+E07C          the vowel U+17B6 alone
-//   U+F7B7..U+F7BE, U+F7C6..U+F7D0  single vowel signs and diacritics
+//   U+E077..U+E079  right parts of U+17BE, U+17BF, U+17C0; U+E07D right part of AU in a cluster
+//   U+E07C          the vowel AA alone
+//   U+F7B7..U+F7BE, U+F7C5..U+F7CF  single vowel signs and diacritics
 #pragma once
 
 #include <string>

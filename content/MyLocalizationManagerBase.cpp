@@ -7,6 +7,7 @@
 #include "content/MyContentSource.h"
 #include "content/MyContentText.h"
 #include "content/MyFontKhmerConverter.h"
+#include "content/MyLocalizationManager.h"
 #include "foundation/MyCSV.h"
 #include "foundation/MyCompileFlag.h"
 #include "foundation/MyLocalizationHook.h"
@@ -161,7 +162,14 @@ template MyLocalizationManagerBase* MyLocalizationManagerBase::_FindOrCreate<MyL
     platform::Handle<MyLocalizationManagerBase>&, const char*);
 
 MyLocalizationManagerBase* MyLocalizationManagerBase::Instance() {
-    return _FindOrCreate(_instance, "MyLocalizationManagerBase");
+    MyLocalizationManagerBase* live = _instance.Get();
+    if (live != nullptr && !live->GetGameObject()->IsPendingDestroy()) return live;
+    // A manager already in the scenes (of either class) is the one; with none,
+    // the application's manager is made, as if it had been asked first.
+    if (platform::Engine::Current().FindFirst<MyLocalizationManagerBase>() != nullptr)
+        return _FindOrCreate(_instance, "MyLocalizationManagerBase");
+    _instance = MyLocalizationManager::Instance();
+    return _instance.Get();
 }
 
 void MyLocalizationManagerBase::OnDestroy() {

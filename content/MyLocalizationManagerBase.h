@@ -72,6 +72,9 @@ public:
 
     MyLocalizationManagerBase() = default;
 
+    // The one manager: the first live one in the scenes (of this class or the
+    // application's MyLocalizationManager), else a new MyLocalizationManager,
+    // whichever of the two Instance() operations is asked first.
     static MyLocalizationManagerBase* Instance();
 
     const std::shared_ptr<MyLocalizationConfig>& Config() const { return _config; }

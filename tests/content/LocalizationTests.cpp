@@ -231,7 +231,7 @@ TEST_F(LocalizationTest, EmptyPersistentTableFallsBackToTheBuiltInTable) {
 
 TEST_F(LocalizationTest, ShippedTableAndUnitWordHook) {
     auto* m = MyLocalizationManagerBase::Instance();
-    EXPECT_EQ(m->GetGameObject()->Name(), "MyLocalizationManagerBase");
+    EXPECT_EQ(m->GetGameObject()->Name(), "MyLocalizationManager");  // the app's manager, made first
     EXPECT_TRUE(m->GetGameObject()->IsPersistent());
     EXPECT_EQ(m->LoadKey("BUTTON_OK"), "OK");
     EXPECT_EQ(MyLocalizationHook::LoadKey("_TEXT_THOUSAND"), " thousand");
@@ -277,6 +277,16 @@ TEST_F(LocalizationTest, ArabicPlaceholdersSurviveAndSymbolsMoveBeforeThem) {
     auto* base = Manager(TableConfig(table));
     base->LoadLanguage(ELanguage::Arabic);
     EXPECT_EQ(base->LoadKey("LEVEL"), "");
+}
+
+TEST_F(LocalizationTest, OneManagerWhicheverInstanceIsAskedFirst) {
+    MyLocalizationManagerBase* core = MyLocalizationManagerBase::Instance();
+    MyLocalizationManager* app = MyLocalizationManager::Instance();
+    EXPECT_EQ(core, app);
+    EXPECT_EQ(engine.FindAll<MyLocalizationManagerBase>().size(), 1u);
+    EXPECT_EQ(MyLocalizationManagerBase::Instance(), app);
+    // The app's switches hold whichever accessor made the manager.
+    EXPECT_TRUE(MyCompileFlag::USE_MY_LOCALIZATION_ARABIC);
 }
 
 class CountingLocalization : public MyLocalizationManagerBase::MyLocalization {

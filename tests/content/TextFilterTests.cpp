@@ -12,18 +12,21 @@ namespace {
 
 std::string U8(std::u32string_view s) { return MyContentText::ToUtf8(s); }
 
-TEST(KhmerConverterTest, ConvertsInTableOrder) {
+TEST(KhmerConverterTest, UnchangedBeforeInitializeAndFilledOnce) {
     MyFontKhmerConverter::_Reset();
     const std::string ka_coeng_ka = U8(U"\u1780\u17D2\u1780");
-    // Before Initialize the text comes back as it is.
     EXPECT_EQ(MyFontKhmerConverter::Convert(ka_coeng_ka), ka_coeng_ka);
     MyFontKhmerConverter::Initialize();
-    std::size_t count = MyFontKhmerConverter::MappingCount();
+    EXPECT_EQ(MyFontKhmerConverter::MappingCount(), 902u);
     MyFontKhmerConverter::Initialize();
-    EXPECT_EQ(MyFontKhmerConverter::MappingCount(), count);  // filled once
+    EXPECT_EQ(MyFontKhmerConverter::MappingCount(), 902u);
+}
 
-    // The documented examples of the rewriting, each a source and what the
-    // whole conversion makes of it.
+// One example of each group of the font's table, written from the font's
+// encoding (not read back from the table): each source through the whole
+// conversion gives the replacement of its own pair.
+TEST(KhmerConverterTest, ConvertsEachGroupsExample) {
+    MyFontKhmerConverter::Initialize();
     struct Case {
         const char* name;
         std::u32string in;
@@ -32,10 +35,15 @@ TEST(KhmerConverterTest, ConvertsInTableOrder) {
     const Case cases[] = {
         {"no Khmer", U"Hello 123", U"Hello 123"},
         {"subscript sign and consonant", U"\u17D2\u1780", U"\uE001"},
+        {"subscript RO moved before its consonant", U"\u1780\uE01C", U"\uE06C\u1780"},
+        {"lowered U under a subscript", U"\uE001\u17BB", U"\uE001\uE022"},
+        {"consonant joined with AA", U"\u1780\u17B6", U"\uE04C\uE046"},
         {"vowel around its consonant", U"\u1780\u17BE", U"\uE069\u1780\uE077"},
         {"moved RO glyph before a left part", U"\uE06C\uE069", U"\uE069\uE06C"},
+        {"cluster with O", U"\u1793\uE01F\u17C4", U"\uE069\u1793\uE062\uE047"},
         {"single vowel sign", U"\u17B7", U"\uF7B7"},
         {"AA alone", U"\u17B6", U"\uE07C"},
+        {"the last cluster", U"\u1780\uE016\u17C4", U"\uE069\u1780\uE060\uE047"},
         // Order: the subscript glyph made by the first pairs is moved by later ones.
         {"consonant, sign, RO", U"\u1780\u17D2\u179A", U"\uE06C\u1780"},
     };
