@@ -105,13 +105,16 @@ namespace {
 
 bool IsArabicPresentationForm(char32_t c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC); }
 
-// An Arabic letter as typed: the display shaping replaces every one with a
-// presentation form. Arabic punctuation ("،", "؟"), digits and marks stay as
-// they are in display order, so they tell nothing.
+// An Arabic letter as typed: the display shaping replaces every joining one
+// with a presentation form. Arabic punctuation ("،", "؟"), digits, marks and
+// the letters that never join (the hamza "ء") stay as they are in display
+// order, so they tell nothing.
 bool IsArabicBaseLetter(char32_t c) {
     if (!((c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F))) return false;
     hb_unicode_general_category_t cat = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
-    return cat == HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER || cat == HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER;
+    if (cat != HB_UNICODE_GENERAL_CATEGORY_OTHER_LETTER && cat != HB_UNICODE_GENERAL_CATEGORY_MODIFIER_LETTER)
+        return false;
+    return fribidi_get_joining_type(static_cast<FriBidiChar>(c)) != FRIBIDI_JOINING_TYPE_U;
 }
 
 // Text holding Arabic presentation forms but no base Arabic letters has been
