@@ -113,9 +113,9 @@ void MyFontKhmerConverter::Initialize() {
     // Consonant + subscript RO -> the RO glyph before the consonant.
     for (char32_t c : kRoBefore) m.emplace_back(Text{c, kSubRo}, Text{kSubRoBefore, c});
     // Subscript, LA (U, UU, UA) or NYO (U, UU) + a low vowel -> the lowered vowel.
-    auto lower = [&m](char32_t base, std::size_t vowels) {
+    auto lower = [](char32_t base, std::size_t vowels) {
         for (std::size_t v = 0; v < vowels; ++v)
-            m.emplace_back(Text{base, Offset(kFirstLowVowel, v)}, Text{base, Offset(kFirstLoweredVowel, v)});
+            _dictMapping.emplace_back(Text{base, Offset(kFirstLowVowel, v)}, Text{base, Offset(kFirstLoweredVowel, v)});
     };
     for (std::size_t i = 0; i < std::size(kSubscriptOf); ++i) lower(Offset(kFirstSubscript, i), 3);
     lower(kLa, 3);
