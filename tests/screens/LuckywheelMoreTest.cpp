@@ -38,7 +38,10 @@ protected:
         if (isInterstitial && !manager->IsInterstitialAdLoaded() && !manager->IsInterstitialAdLoading())
             manager->LoadInterstitialAd(nullptr, nullptr, nullptr);
         for (int i = 0; i < 6; ++i) {
-            const bool any = ads.CompleteLoad(AdFormat::Rewarded, isVideo) | ads.CompleteLoad(AdFormat::Interstitial, isInterstitial);
+            // Both loads are answered every round.
+            const bool rewarded = ads.CompleteLoad(AdFormat::Rewarded, isVideo);
+            const bool interstitial = ads.CompleteLoad(AdFormat::Interstitial, isInterstitial);
+            const bool any = rewarded || interstitial;
             engine->RunFrames(5);
             if (!any) break;
         }
