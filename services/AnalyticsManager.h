@@ -14,7 +14,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,9 +36,6 @@ public:
     using RemoteConfigCommon = ::RemoteConfigCommon;
 
     AnalyticsManager() = delete;
-
-    // The longest remote or cached text value accepted (unit ids are far shorter).
-    static constexpr std::size_t MAX_REMOTE_TEXT_LENGTH = kRemoteTextMaxLength;
 
     // ---- wiring ----
     // The outside service (none: the process-wide LocalAnalyticsService).
