@@ -32,7 +32,7 @@ void RectTransform::CopyPlacementFrom(const Transform& other) {
 }
 
 Rect RectTransform::ParentRect() const {
-    if (const auto* p = dynamic_cast<const RectTransform*>(Parent())) return p->GetRect();
+    if (const auto* p = detail::ComponentAs<const RectTransform>(Parent())) return p->GetRect();
     return {0, 0, 0, 0};
 }
 
@@ -177,13 +177,13 @@ void RectTransform::NotifyDimensionsChanged() {
     std::vector<Handle<Component>> told;
     if (GameObject* go = GetGameObject())
         for (const auto& c : go->Components())
-            if (dynamic_cast<RectDimensionsListener*>(c.get())) told.emplace_back(c.get());
+            if (detail::ComponentAs<RectDimensionsListener>(c.get())) told.emplace_back(c.get());
     for (const auto& h : told)
-        if (auto* l = dynamic_cast<RectDimensionsListener*>(h.Get())) l->OnRectTransformDimensionsChange();
+        if (auto* l = detail::ComponentAs<RectDimensionsListener>(h.Get())) l->OnRectTransformDimensionsChange();
     if (!self) return;
     std::vector<Handle<RectTransform>> children;
     for (Transform* child : Children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) children.emplace_back(rt);
+        if (auto* rt = detail::ComponentAs<RectTransform>(child)) children.emplace_back(rt);
     for (const auto& h : children)
         if (RectTransform* rt = h.Get()) rt->NotifyDimensionsChanged();
 }
@@ -212,11 +212,11 @@ void RectTransform::Deserialize(const nlohmann::json& f, TemplateContext& ctx) {
 }
 
 RectTransform* GetRectTransform(const Component* c) {
-    return c ? dynamic_cast<RectTransform*>(c->GetTransform()) : nullptr;
+    return c ? detail::ComponentAs<RectTransform>(c->GetTransform()) : nullptr;
 }
 
 RectTransform* GetRectTransform(const GameObject* go) {
-    return go ? dynamic_cast<RectTransform*>(go->GetTransform()) : nullptr;
+    return go ? detail::ComponentAs<RectTransform>(go->GetTransform()) : nullptr;
 }
 
 }  // namespace platform

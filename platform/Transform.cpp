@@ -209,6 +209,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else if (go->scene_) {
         go->scene_->roots_.push_back(go);
     }
+    if (Engine::HasCurrent()) Engine::Current().HierarchyChanged();
     if (worldPositionStays) {
         if (parent) {
             SetLocalPosition(parent->InverseTransformPoint(worldPos));
@@ -254,6 +255,7 @@ void MoveTo(std::vector<T>& list, T item, int index) {
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
+    if (Engine::HasCurrent()) Engine::Current().HierarchyChanged();
     if (parent_) {
         MoveTo(parent_->children_, this, index);
         parent_->OnChildrenChanged();
