@@ -230,7 +230,11 @@ private:
     const std::vector<Component*>& FindAllOf(const void* key, TypeTest test) const;
     void IndexComponent(Component* c);
     void UnindexComponent(Component* c);
-    void HierarchyChanged() { ++hierarchySerial_; }
+    // Parents and scenes move placements too.
+    void HierarchyChanged() {
+        ++hierarchySerial_;
+        Transform::PlacementChanged();
+    }
 
     // Routines.
     RoutineId StartRoutineOn(Component* host, Routine routine, Handle<Object> owner);
