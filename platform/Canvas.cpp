@@ -211,11 +211,11 @@ template <class F>
 void ForGroups(const GameObject* go, F&& f) {
     for (const Transform* t = go ? go->GetTransform() : nullptr; t; t = t->Parent()) {
         bool stop = false;
-        for (auto* g : t->GetGameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->Enabled()) continue;
+        t->GetGameObject()->ForEachComponent<CanvasGroup>([&](CanvasGroup* g) {
+            if (!g->Enabled()) return;
             f(*g);
             if (g->ignoreParentGroups) stop = true;
-        }
+        });
         if (stop) return;
     }
 }

@@ -192,8 +192,9 @@ void Visit(GameObject* go, Canvas* batchCanvas, std::vector<Batch>& batches, std
         batchIndex = batches.size() - 1;
         batchCanvas = c;
     }
-    for (Graphic* g : go->GetComponents<Graphic>())
+    go->ForEachComponent<Graphic>([&](Graphic* g) {
         if (g->Enabled()) batches[batchIndex].graphics.push_back(g);
+    });
     for (Transform* t : go->GetTransform()->Children()) Visit(t->GetGameObject(), batchCanvas, batches, batchIndex, discovery);
 }
 
@@ -208,8 +209,9 @@ std::vector<OrderedGraphic> UISystem::CollectGraphics() const {
         batches.push_back({c, cam != nullptr, cam ? cam->depth : 0.0f, c->sortingOrder, discovery++, {}});
         std::size_t index = batches.size() - 1;
         GameObject* go = c->GetGameObject();
-        for (Graphic* g : go->GetComponents<Graphic>())
+        go->ForEachComponent<Graphic>([&](Graphic* g) {
             if (g->Enabled()) batches[index].graphics.push_back(g);
+        });
         for (Transform* t : go->GetTransform()->Children()) Visit(t->GetGameObject(), c, batches, index, discovery);
     }
     std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
@@ -277,8 +279,8 @@ void UISystem::BuildList() {
         // Clips of the masks above, intersected.
         for (Transform* t = go->GetTransform(); t; t = t->Parent()) {
             GameObject* a = t->GetGameObject();
-            for (RectMask2D* m : a->GetComponents<RectMask2D>()) {
-                if (!m->Enabled()) continue;
+            a->ForEachComponent<RectMask2D>([&](RectMask2D* m) {
+                if (!m->Enabled()) return;
                 RectInt r = m->ScreenClip();
                 if (!ctx.hasClip) {
                     ctx.clip = r;
@@ -289,7 +291,7 @@ void UISystem::BuildList() {
                     int y1 = std::min(ctx.clip.y + ctx.clip.height, r.y + r.height);
                     ctx.clip = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
                 }
-            }
+            });
             if (a->GetComponent<Canvas>() == root) break;
         }
         g->Emit(drawList_, ctx);

@@ -68,6 +68,7 @@ Engine::~Engine() {
         go->MarkDead();
     }
     objects_.clear();
+    typeIndex_.clear();
     for (auto& s : routines_) FinishRoutine(*s);
     routines_.clear();
     routinesById_.clear();
@@ -293,6 +294,7 @@ GameObject* Engine::NewObject(std::string name, std::unique_ptr<Transform> trans
         go->scene_ = activeScene_.get();
         activeScene_->roots_.push_back(go);
     }
+    HierarchyChanged();
     go->RefreshActive();
     return go;
 }
@@ -300,6 +302,109 @@ GameObject* Engine::NewObject(std::string name, std::unique_ptr<Transform> trans
 void Engine::RegisterComponent(Component* c) {
     c->slot_ = components_.size();
     components_.push_back(c);
+    IndexComponent(c);
+    HierarchyChanged();
+}
+
+void Engine::IndexComponent(Component* c) {
+    for (auto& [key, index] : typeIndex_)
+        if (index.test(c)) index.members.push_back(c);
+}
+
+void Engine::UnindexComponent(Component* c) {
+    for (auto& [key, index] : typeIndex_) {
+        if (!index.test(c)) continue;
+        auto it = std::find(index.members.begin(), index.members.end(), c);
+        if (it == index.members.end()) continue;
+        *it = index.members.back();
+        index.members.pop_back();
+    }
+    HierarchyChanged();
+}
+
+namespace {
+// Where a component stands in the depth-first walk FindAll makes: the scene
+// (active first), the index of each object from the root down among its
+// siblings, then the component's place on its object.
+struct WalkPlace {
+    std::vector<std::size_t> path;
+    std::size_t component = 0;
+    Component* c = nullptr;
+};
+
+bool WalkBefore(const WalkPlace& a, const WalkPlace& b) {
+    // An object comes before its descendants (a shorter path that is a prefix).
+    if (a.path != b.path)
+        return std::lexicographical_compare(a.path.begin(), a.path.end(), b.path.begin(), b.path.end());
+    return a.component < b.component;
+}
+
+std::size_t IndexIn(const std::vector<GameObject*>& roots, const GameObject* go) {
+    return static_cast<std::size_t>(std::find(roots.begin(), roots.end(), go) - roots.begin());
+}
+}  // namespace
+
+const std::vector<Component*>& Engine::FindAllOf(const void* key, TypeTest test) const {
+    auto [it, made] = typeIndex_.try_emplace(key);
+    TypeIndex& index = it->second;
+    if (made) {
+        index.test = test;
+        for (Component* c : components_)
+            if (c && test(c)) index.members.push_back(c);
+    }
+    if (index.answered && index.serial == hierarchySerial_) return index.found;
+    // The walk's answer, from the members alone: a component counts when it is
+    // not marked for destruction and every object from its own up to a root of
+    // the active or the persistent scene is active in the hierarchy.
+    std::vector<WalkPlace> places;
+    places.reserve(index.members.size());
+    for (Component* c : index.members) {
+        if (c->pendingDestroy_ || !c->gameObject_) continue;
+        WalkPlace place;
+        place.c = c;
+        const GameObject* go = c->gameObject_;
+        const auto& list = go->components_;
+        place.component = static_cast<std::size_t>(
+            std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }) - list.begin());
+        bool reached = true;
+        for (const GameObject* node = go; node != nullptr;) {
+            if (!node->activeInHierarchy_) {
+                reached = false;
+                break;
+            }
+            const Transform* parent = node->transform_->parent_;
+            if (parent) {
+                const auto& siblings = parent->children_;
+                auto at = std::find(siblings.begin(), siblings.end(), node->transform_);
+                if (at == siblings.end()) {
+                    reached = false;
+                    break;
+                }
+                place.path.push_back(static_cast<std::size_t>(at - siblings.begin()));
+                node = parent->GetGameObject();
+                continue;
+            }
+            std::size_t root = IndexIn(activeScene_->roots_, node);
+            std::size_t scene = 0;
+            if (root == activeScene_->roots_.size()) {
+                root = IndexIn(persistentScene_->roots_, node);
+                scene = 1;
+                if (root == persistentScene_->roots_.size()) reached = false;
+            }
+            place.path.push_back(root);
+            place.path.push_back(scene);
+            break;
+        }
+        if (!reached) continue;
+        std::reverse(place.path.begin(), place.path.end());
+        places.push_back(std::move(place));
+    }
+    std::sort(places.begin(), places.end(), WalkBefore);
+    index.found.clear();
+    for (const WalkPlace& p : places) index.found.push_back(p.c);
+    index.serial = hierarchySerial_;
+    index.answered = true;
+    return index.found;
 }
 
 void Engine::QueueStart(Component* c) {
@@ -324,6 +429,7 @@ void Engine::Destroy(Component* component) {
         return;
     }
     component->pendingDestroy_ = true;
+    HierarchyChanged();
     destroyComponentQueue_.emplace_back(component);
 }
 
@@ -386,12 +492,14 @@ void Engine::DestroyNow(GameObject* go) {
         auto& roots = go->scene_->roots_;
         roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
     }
+    HierarchyChanged();
     // 4. Free the subtree as it is now (callbacks may have moved children in or out).
     subtree.clear();
     CollectSubtree(go, subtree);
     for (GameObject* node : subtree) {
         for (auto& c : node->components_) {
             c->MarkDead();
+            UnindexComponent(c.get());
             if (c->slot_ < components_.size() && components_[c->slot_] == c.get()) {
                 components_[c->slot_] = nullptr;
                 componentsHoles_ = true;
@@ -430,6 +538,7 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     if (!h) return;
     c->MarkDead();
+    UnindexComponent(c);
     if (c->slot_ < components_.size() && components_[c->slot_] == c) {
         components_[c->slot_] = nullptr;
         componentsHoles_ = true;
@@ -520,6 +629,7 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
     }
     persistentScene_->roots_.push_back(root);
     root->SetSceneRecursive(persistentScene_.get());
+    HierarchyChanged();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -556,6 +666,7 @@ void Engine::LoadSceneNow(const std::string& name, const AsyncOperationPtr& op) 
     auto leftovers = activeScene_->roots_;  // made by OnDestroy callbacks: they go too
     for (GameObject* go : leftovers) DestroyNow(go);
     activeScene_ = std::make_unique<Scene>(name);
+    HierarchyChanged();
     if (builder != sceneBuilders_.end()) {
         try {
             if (builder->second) builder->second(*activeScene_);

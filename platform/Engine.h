@@ -140,22 +140,19 @@ public:
     // First / all components of T (subclasses match) on objects active in the
     // hierarchy, over the active scene's roots and then the persistent objects,
     // depth-first in child order.
+    // The engine keeps the components of each class looked up here and their
+    // answer until the hierarchy next changes (HierarchySerial).
     template <class T>
     T* FindFirst() const {
-        T* found = nullptr;
-        VisitActive([&](GameObject* go) {
-            found = go->GetComponent<T>();
-            return found != nullptr;
-        });
-        return found;
+        const std::vector<Component*>& found = FindAllOf(TypeKey<T>(), &IsA<T>);
+        return found.empty() ? nullptr : detail::ComponentAs<T>(found.front());
     }
     template <class T>
     std::vector<T*> FindAll() const {
+        const std::vector<Component*>& found = FindAllOf(TypeKey<T>(), &IsA<T>);
         std::vector<T*> out;
-        VisitActive([&](GameObject* go) {
-            for (T* c : go->GetComponents<T>()) out.push_back(c);
-            return false;
-        });
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(detail::ComponentAs<T>(c));
         return out;
     }
     // The first active object with exactly this name, in the same order.
@@ -183,6 +180,11 @@ public:
     std::shared_ptr<MainThreadDispatcher> DispatcherShared();
     WorkerPool& Workers();
 
+    // Changes whenever something FindAll answers from may have changed: an
+    // object or component made or gone (or marked for destruction), an object
+    // activated or deactivated, a parent, a sibling order or a scene changed.
+    std::uint64_t HierarchySerial() const { return hierarchySerial_; }
+
     // Counters for tests and benchmarks.
     std::size_t ObjectCount() const { return objects_.size(); }
     std::size_t RoutineCount() const;
@@ -206,6 +208,33 @@ private:
     void CompactComponents();
 
     void VisitActive(const std::function<bool(GameObject*)>& visit) const;
+
+    // Index of the components of one looked-up class (subclasses included).
+    using TypeTest = bool (*)(const Component*);
+    template <class T>
+    static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    template <class T>
+    static bool IsA(const Component* c) {
+        return detail::ComponentAs<T>(c) != nullptr;
+    }
+    struct TypeIndex {
+        TypeTest test = nullptr;
+        std::vector<Component*> members;  // live components of the class, any order
+        std::vector<Component*> found;    // FindAll's answer at `serial`
+        std::uint64_t serial = 0;
+        bool answered = false;
+    };
+    const std::vector<Component*>& FindAllOf(const void* key, TypeTest test) const;
+    void IndexComponent(Component* c);
+    void UnindexComponent(Component* c);
+    // Parents and scenes move placements too.
+    void HierarchyChanged() {
+        ++hierarchySerial_;
+        Transform::PlacementChanged();
+    }
 
     // Routines.
     RoutineId StartRoutineOn(Component* host, Routine routine, Handle<Object> owner);
@@ -249,6 +278,8 @@ private:
     bool focused_ = true;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint64_t hierarchySerial_ = 1;
+    mutable std::unordered_map<const void*, TypeIndex> typeIndex_;
     std::vector<Component*> components_;  // creation order; nullptr holes until compacted
     bool componentsHoles_ = false;
     std::vector<Handle<Component>> pendingStart_;

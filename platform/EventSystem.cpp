@@ -24,8 +24,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) const {
         if (!g->IsRaycastLocationValid(p)) continue;
         bool clipped = false;
         for (Transform* t = go->GetTransform(); t && !clipped; t = t->Parent()) {
-            for (RectMask2D* m : t->GetGameObject()->GetComponents<RectMask2D>())
+            t->GetGameObject()->ForEachComponent<RectMask2D>([&](RectMask2D* m) {
                 if (m->Enabled() && !m->Contains(p)) clipped = true;
+            });
         }
         if (clipped) continue;
         hits.push_back({Handle<GameObject>(go), g, og.sortingOrder, og.drawOrder, p});

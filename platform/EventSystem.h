@@ -104,13 +104,13 @@ bool EventSystem::Execute(GameObject* go, const std::function<void(T&)>& fn) {
     if (!go || !go->ActiveInHierarchy()) return false;
     std::vector<Handle<Component>> targets;
     for (const auto& c : go->Components())
-        if (c->IsActiveAndEnabled() && dynamic_cast<T*>(c.get())) targets.push_back(c.get());
+        if (c->IsActiveAndEnabled() && detail::ComponentAs<T>(c.get())) targets.push_back(c.get());
     bool any = false;
     for (auto& h : targets) {
         Component* c = h.Get();
         if (!c || !c->IsActiveAndEnabled()) continue;
         any = true;
-        detail::Guarded(c, "pointer event", [&] { fn(*dynamic_cast<T*>(c)); });
+        detail::Guarded(c, "pointer event", [&] { fn(*detail::ComponentAs<T>(c)); });
     }
     return any;
 }
@@ -121,7 +121,7 @@ GameObject* EventSystem::GetEventHandler(GameObject* start) {
         GameObject* go = t->GetGameObject();
         if (!go->ActiveInHierarchy()) continue;
         for (const auto& c : go->Components())
-            if (c->IsActiveAndEnabled() && dynamic_cast<T*>(c.get())) return go;
+            if (c->IsActiveAndEnabled() && detail::ComponentAs<T>(c.get())) return go;
     }
     return nullptr;
 }

@@ -45,6 +45,7 @@ void GameObject::RefreshActive() {
 
 void GameObject::Activate() {
     activeInHierarchy_ = true;
+    Engine::Current().HierarchyChanged();
     Handle<GameObject> self(this);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (!self || !activeInHierarchy_) return;
@@ -74,6 +75,7 @@ void GameObject::Activate() {
 void GameObject::Deactivate() {
     activeInHierarchy_ = false;
     Engine& engine = Engine::Current();
+    engine.HierarchyChanged();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (activeInHierarchy_) return;
         Component* c = components_[i].get();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Component.h"
+#include "platform/ComponentCast.h"
 #include "platform/Transform.h"
 
 #include <memory>
@@ -64,7 +65,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->pendingDestroy_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = detail::ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -72,8 +73,16 @@ public:
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->pendingDestroy_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         return out;
+    }
+    // Calls `f(T*)` for each component GetComponents<T> would list, in the same
+    // order, without making the list; `f` must not add components to this object.
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        for (const auto& c : components_)
+            if (!c->pendingDestroy_)
+                if (auto* t = detail::ComponentAs<T>(c.get())) f(t);
     }
     // This object first, then up the parents. Inactive objects are skipped unless asked.
     template <class T>
@@ -125,7 +134,7 @@ private:
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (const auto& c : components_)
             if (!c->pendingDestroy_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
         for (Transform* child : transform_->Children())
             child->GetGameObject()->CollectInChildren(out, includeInactive);
     }

@@ -68,7 +68,7 @@ void Graphic::Rebuild() {
     if (GameObject* go = GetGameObject())
         for (const auto& c : go->Components())
             if (c->Enabled())
-                if (auto* m = dynamic_cast<MeshModifier*>(c.get())) m->ModifyMesh(mesh_);
+                if (auto* m = detail::ComponentAs<MeshModifier>(c.get())) m->ModifyMesh(mesh_);
     verticesDirty_ = false;
     ++rebuildCount_;
 }

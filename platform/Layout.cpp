@@ -23,9 +23,9 @@ float Query(const RectTransform* rect, int axis, int value, float fallback) {
     int bestPriority = -1000000;
     for (const auto& c : rect->GetGameObject()->Components()) {
         if (!c->Enabled()) continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        auto* e = detail::ComponentAs<ILayoutElement>(c.get());
         if (!e) continue;
-        if (auto* le = dynamic_cast<LayoutElement*>(c.get()); le && le->ignoreLayout) continue;
+        if (auto* le = detail::ComponentAs<LayoutElement>(c.get()); le && le->ignoreLayout) continue;
         float v = axis == 0 ? (value == 0 ? e->MinWidth() : value == 1 ? e->PreferredWidth() : e->FlexibleWidth())
                             : (value == 0 ? e->MinHeight() : value == 1 ? e->PreferredHeight() : e->FlexibleHeight());
         if (v < 0.0f) continue;
@@ -48,9 +48,11 @@ float LayoutUtility::GetPreferredSize(const RectTransform* r, int axis) {
 }
 float LayoutUtility::GetFlexibleSize(const RectTransform* r, int axis) { return Query(r, axis, 2, 0.0f); }
 bool LayoutUtility::IgnoresLayout(const RectTransform* r) {
-    for (auto* le : r->GetGameObject()->GetComponents<LayoutElement>())
-        if (le->Enabled() && le->ignoreLayout) return true;
-    return false;
+    bool ignores = false;
+    r->GetGameObject()->ForEachComponent<LayoutElement>([&](LayoutElement* le) {
+        if (le->Enabled() && le->ignoreLayout) ignores = true;
+    });
+    return ignores;
 }
 
 void LayoutElement::Deserialize(const nlohmann::json& f, TemplateContext&) {
@@ -70,7 +72,7 @@ void LayoutElement::Deserialize(const nlohmann::json& f, TemplateContext&) {
 std::vector<RectTransform*> LayoutGroup::RectChildren() const {
     std::vector<RectTransform*> out;
     for (Transform* t : GetTransform()->Children()) {
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        auto* rt = detail::ComponentAs<RectTransform>(t);
         if (!rt || !rt->GetGameObject()->ActiveInHierarchy() || LayoutUtility::IgnoresLayout(rt)) continue;
         out.push_back(rt);
     }
@@ -398,10 +400,10 @@ void CollectControllers(GameObject* go, std::vector<ILayoutController*>& out) {
     // Fitters size their own rectangle before groups place the children.
     for (const auto& c : go->Components())
         if (c->Enabled())
-            if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get())) out.push_back(f);
+            if (auto* f = detail::ComponentAs<ContentSizeFitter>(c.get())) out.push_back(f);
     for (const auto& c : go->Components())
-        if (c->Enabled() && !dynamic_cast<ContentSizeFitter*>(c.get()))
-            if (auto* l = dynamic_cast<ILayoutController*>(c.get())) out.push_back(l);
+        if (c->Enabled() && !detail::ComponentAs<ContentSizeFitter>(c.get()))
+            if (auto* l = detail::ComponentAs<ILayoutController>(c.get())) out.push_back(l);
     for (Transform* t : go->GetTransform()->Children()) CollectControllers(t->GetGameObject(), out);
 }
 

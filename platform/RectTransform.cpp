@@ -22,6 +22,7 @@ void RectTransform::CopyPlacementFrom(const Transform& other) {
         z_ = rt->z_;
         localEuler_ = rt->localEuler_;
         localScale_ = rt->localScale_;
+        PlacementChanged();
         return;
     }
     // From a plain transform: keep the position as the anchored position.
@@ -32,15 +33,19 @@ void RectTransform::CopyPlacementFrom(const Transform& other) {
 }
 
 Rect RectTransform::ParentRect() const {
-    if (const auto* p = dynamic_cast<const RectTransform*>(Parent())) return p->GetRect();
+    if (const auto* p = detail::ComponentAs<const RectTransform>(Parent())) return p->GetRect();
     return {0, 0, 0, 0};
 }
 
 Rect RectTransform::GetRect() const {
+    const std::uint64_t serial = PlacementSerial();
+    if (rectSerial_ == serial) return rect_;
     Rect pr = ParentRect();
     float w = pr.width * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
     float h = pr.height * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
-    return {-pivot_.x * w, -pivot_.y * h, w, h};
+    rect_ = {-pivot_.x * w, -pivot_.y * h, w, h};
+    rectSerial_ = serial;
+    return rect_;
 }
 
 Vector2 RectTransform::AnchorReference(const Rect& pr) const {
@@ -57,12 +62,14 @@ void RectTransform::SetLocalPosition(Vector3 p) {
     Vector2 ref = AnchorReference(ParentRect());
     anchoredPosition_ = {p.x - ref.x, p.y - ref.y};
     z_ = p.z;
+    PlacementChanged();
     OnPlacementChanged();
 }
 
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
     anchoredPosition_ = {v.x, v.y};
     z_ = v.z;
+    PlacementChanged();
     OnPlacementChanged();
 }
 
@@ -85,6 +92,7 @@ void RectTransform::SetPivot(Vector2 v) {
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
     anchoredPosition_ = v;
+    PlacementChanged();
     ++revision_;
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
@@ -161,6 +169,7 @@ void RectTransform::RemoveDimensionsChangedListener(int id) {
 }
 
 void RectTransform::NotifyDimensionsChanged() {
+    PlacementChanged();
     ++revision_;
     // Every walk below goes over a copy taken before the calls: a listener may
     // add or remove listeners, components and children (or destroy this
@@ -177,13 +186,13 @@ void RectTransform::NotifyDimensionsChanged() {
     std::vector<Handle<Component>> told;
     if (GameObject* go = GetGameObject())
         for (const auto& c : go->Components())
-            if (dynamic_cast<RectDimensionsListener*>(c.get())) told.emplace_back(c.get());
+            if (detail::ComponentAs<RectDimensionsListener>(c.get())) told.emplace_back(c.get());
     for (const auto& h : told)
-        if (auto* l = dynamic_cast<RectDimensionsListener*>(h.Get())) l->OnRectTransformDimensionsChange();
+        if (auto* l = detail::ComponentAs<RectDimensionsListener>(h.Get())) l->OnRectTransformDimensionsChange();
     if (!self) return;
     std::vector<Handle<RectTransform>> children;
     for (Transform* child : Children())
-        if (auto* rt = dynamic_cast<RectTransform*>(child)) children.emplace_back(rt);
+        if (auto* rt = detail::ComponentAs<RectTransform>(child)) children.emplace_back(rt);
     for (const auto& h : children)
         if (RectTransform* rt = h.Get()) rt->NotifyDimensionsChanged();
 }
@@ -212,11 +221,11 @@ void RectTransform::Deserialize(const nlohmann::json& f, TemplateContext& ctx) {
 }
 
 RectTransform* GetRectTransform(const Component* c) {
-    return c ? dynamic_cast<RectTransform*>(c->GetTransform()) : nullptr;
+    return c ? detail::ComponentAs<RectTransform>(c->GetTransform()) : nullptr;
 }
 
 RectTransform* GetRectTransform(const GameObject* go) {
-    return go ? dynamic_cast<RectTransform*>(go->GetTransform()) : nullptr;
+    return go ? detail::ComponentAs<RectTransform>(go->GetTransform()) : nullptr;
 }
 
 }  // namespace platform

@@ -97,6 +97,9 @@ private:
     Vector2 sizeDelta_{100.0f, 100.0f};
     float z_ = 0.0f;
     std::uint64_t revision_ = 0;
+    // GetRect's answer at rectSerial_ (a placement serial; 0: none yet).
+    mutable Rect rect_{};
+    mutable std::uint64_t rectSerial_ = 0;
     struct Listener {
         int id;
         std::function<void()> fn;

@@ -114,30 +114,39 @@ void Transform::CopyPlacementFrom(const Transform& other) {
     localPosition_ = other.LocalPosition();
     localEuler_ = other.localEuler_;
     localScale_ = other.localScale_;
+    PlacementChanged();
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
+    PlacementChanged();
     OnPlacementChanged();
 }
 void Transform::SetLocalEulerAngles(Vector3 degrees) {
     localEuler_ = degrees;
+    PlacementChanged();
     OnPlacementChanged();
 }
 void Transform::SetLocalRotationZ(float degrees) {
     localEuler_.z = degrees;
+    PlacementChanged();
     OnPlacementChanged();
 }
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
+    PlacementChanged();
     OnPlacementChanged();
 }
 
 Matrix4x4 Transform::LocalMatrix() const { return Matrix4x4::TRS(LocalPosition(), localEuler_, localScale_); }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
+    const std::uint64_t serial = PlacementSerial();
+    if (worldSerial_ == serial) return world_;
     Matrix4x4 local = LocalMatrix();
-    return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    world_ = parent_ ? parent_->LocalToWorldMatrix() * local : local;
+    worldSerial_ = serial;
+    return world_;
 }
 
 Vector3 Transform::Position() const { return LocalToWorldMatrix().Translation(); }
@@ -209,6 +218,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else if (go->scene_) {
         go->scene_->roots_.push_back(go);
     }
+    if (Engine::HasCurrent()) Engine::Current().HierarchyChanged();
     if (worldPositionStays) {
         if (parent) {
             SetLocalPosition(parent->InverseTransformPoint(worldPos));
@@ -221,6 +231,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localScale_ = worldScale;
         }
     }
+    PlacementChanged();
     if (oldParent) oldParent->OnChildrenChanged();
     if (parent) parent->OnChildrenChanged();
     OnParentChanged();
@@ -254,6 +265,7 @@ void MoveTo(std::vector<T>& list, T item, int index) {
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
+    if (Engine::HasCurrent()) Engine::Current().HierarchyChanged();
     if (parent_) {
         MoveTo(parent_->children_, this, index);
         parent_->OnChildrenChanged();
@@ -301,6 +313,7 @@ void Transform::Deserialize(const nlohmann::json& fields, TemplateContext&) {
         else
             localScale_ = json::ReadVector3(s, Vector3::One());
     }
+    PlacementChanged();
     OnPlacementChanged();
 }
 

@@ -9,6 +9,8 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +54,11 @@ public:
     // Product of the scales up the chain.
     Vector3 LossyScale() const;
     Matrix4x4 LocalMatrix() const;
+    // Kept from the last call until any placement changes (PlacementSerial).
     Matrix4x4 LocalToWorldMatrix() const;
+    // Changes whenever the placement of any transform may have changed: a local
+    // value, a rectangle's anchors, pivot or size, a parent or the hierarchy.
+    static std::uint64_t PlacementSerial() { return placementSerial_.load(std::memory_order_relaxed); }
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
     Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
     Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint(world); }
@@ -89,6 +95,8 @@ protected:
     virtual void OnPlacementChanged() {}
     // Takes over placement values when this transform replaces another on an object.
     virtual void CopyPlacementFrom(const Transform& other);
+    // Called after every change of a placement value: values kept from before go.
+    static void PlacementChanged() { placementSerial_.fetch_add(1, std::memory_order_relaxed); }
 
     Vector3 localPosition_{};
     Vector3 localEuler_{};
@@ -99,6 +107,10 @@ private:
     friend class Engine;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The world matrix at worldSerial_ (0: none yet; copies start without one).
+    mutable Matrix4x4 world_{};
+    mutable std::uint64_t worldSerial_ = 0;
+    static inline std::atomic<std::uint64_t> placementSerial_{1};
 };
 
 }  // namespace platform
