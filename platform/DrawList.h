@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ struct DrawCommand {
 
     // Bounding box of the vertices (screen pixels).
     Rect Bounds() const;
+    // The pixels the command may touch: the box of its vertices grown by a
+    // pixel on each side (rasterisers round edges their own way), inside
+    // its clip rectangle; empty when it draws nothing.
+    RectInt PixelBounds() const;
     // Whether both draw the same pixels: kind, texture (textures are never
     // changed once drawn), vertices, indices, clip, colour and effect; names,
     // texts and sources are left out.
@@ -75,6 +80,23 @@ public:
 private:
     std::vector<DrawCommand> commands_;
 };
+
+// The pixels two rectangles share (empty: no width or no height).
+RectInt Intersect(const RectInt& a, const RectInt& b);
+
+// Where `after` may draw other pixels than `before`: pixel rectangles inside
+// the screen that together hold every command of either list which the
+// other does not draw alike in the same order (commands may come, go or
+// change; those both draw alike are matched in order). Overlapping
+// rectangles are joined, and a few at most are given (the two whose union
+// grows least are joined first). Empty when both draw the same frame; the
+// whole screen when the size, clear colour or camera passes differ. Outside
+// the rectangles both lists draw the same pixels.
+// `drawnWhole` names commands a renderer cannot draw in part alike (it may
+// place their pixels otherwise when clipped): one that reaches into a
+// rectangle is taken in whole.
+std::vector<RectInt> ChangedRegions(const DrawList& before, const DrawList& after,
+                                    const std::function<bool(const DrawCommand&)>& drawnWhole = {});
 
 // Replaces the command by one textured quad of its pixels after the
 // material's effect; `graphicRect` is the graphic's rectangle on screen (for

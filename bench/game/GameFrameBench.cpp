@@ -4,8 +4,10 @@
 // and the window's renderer (SDL's software one, and the one the game opens:
 // accelerated where SDL offers one) are each timed in the main thread's CPU
 // time and reported as their share of the 16.7 ms frame budget ("budget"),
-// beside the goal and the figure measured before the window drew only
-// changed frames through its own renderer file ("before", same machine).
+// beside the goal and a figure before ("before"): for the step, measured on
+// the same machine before the window drew only changed frames; for the
+// software renderer, the same frames drawn whole with SDL scaling every
+// picture (BM_GameFrameSdlSoftwareWhole, in the same run).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -104,18 +106,22 @@ void BM_GameFrameStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameStep)->Unit(benchmark::kMillisecond)->Iterations(600);
 
+// The software renderer's share drawing frames whole, for the figure after.
+double wholeSoftwareBudget = 0.0;
+
 // The window's renderer drawing and presenting the same frames (needs a
-// display; `make bench` runs under a virtual one when there is none).
-void SdlRender(benchmark::State& state, bool software) {
+// display; `make bench` runs under a virtual one when there is none);
+// `whole`: every frame drawn whole, every picture scaled by SDL.
+double SdlRender(benchmark::State& state, bool software, bool whole = false) {
     platform::Log::SetTerminalLevel(platform::LogLevel::Error);
     if (!platform::SdlBackend::DisplayAvailable()) {
         state.SkipWithError("no display");
-        return;
+        return 0.0;
     }
     MovingBoard board;
     if (!board.Ok()) {
         state.SkipWithError("the game screen did not start play");
-        return;
+        return 0.0;
     }
     platform::SdlOptions o;
     o.width = 540;
@@ -125,8 +131,11 @@ void SdlRender(benchmark::State& state, bool software) {
     platform::SdlBackend window(o);
     if (!window.Ok()) {
         state.SkipWithError("the window could not open");
-        return;
+        return 0.0;
     }
+    platform::SdlRenderer& renderer = *window.FrameRendererOf();
+    renderer.drawChangedOnly = !whole;
+    renderer.keepScaledPictures = !whole;
     double total = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -134,11 +143,18 @@ void SdlRender(benchmark::State& state, bool software) {
         const platform::DrawList& list = platform::UISystem::Current().GetDrawList();
         state.ResumeTiming();
         double t0 = ThreadCpuSeconds();
-        window.FrameRendererOf()->Present(list);
+        renderer.Present(list);
         total += ThreadCpuSeconds() - t0;
     }
-    Report(state, total, 4.0 / 16.7, software ? 3.68 : 0.495);
+    state.counters["software"] = renderer.IsSoftware() ? 1.0 : 0.0;
+    const double share = total / static_cast<double>(state.iterations()) / kBudget;
+    // Before: drawn whole by SDL's software renderer (this run's figure), or
+    // by an accelerated one as measured before on the same machine.
+    Report(state, total, 4.0 / 16.7, whole ? 3.68 : renderer.IsSoftware() ? wholeSoftwareBudget : 0.495);
+    return share;
 }
+void BM_GameFrameSdlSoftwareWhole(benchmark::State& state) { wholeSoftwareBudget = SdlRender(state, true, true); }
+BENCHMARK(BM_GameFrameSdlSoftwareWhole)->Unit(benchmark::kMillisecond)->Iterations(300);
 void BM_GameFrameSdlSoftware(benchmark::State& state) { SdlRender(state, true); }
 BENCHMARK(BM_GameFrameSdlSoftware)->Unit(benchmark::kMillisecond)->Iterations(300);
 void BM_GameFrameSdlWindow(benchmark::State& state) { SdlRender(state, false); }

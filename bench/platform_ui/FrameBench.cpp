@@ -112,6 +112,8 @@ void BM_SdlSoftwareRender(benchmark::State& state) {
     BuildFrame();
     engine.RunFrames(2);
     const DrawList& list = UISystem::Current().GetDrawList();
+    // The same list each time: drawn whole, not as an unchanged frame.
+    sdl->FrameRendererOf()->drawChangedOnly = false;
     double total = 0.0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();

@@ -271,7 +271,10 @@ void SdlBackend::PollEvents() {
                         UpdateScreenSize();
                         UISystem::Current().RequestRedraw();
                         break;
-                    case SDL_WINDOWEVENT_EXPOSED: UISystem::Current().RequestRedraw(); break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        if (frameRenderer_) frameRenderer_->RedrawAll();
+                        UISystem::Current().RequestRedraw();
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         if (!minimized_) { minimized_ = true; engine.SendApplicationPause(true); }
                         break;

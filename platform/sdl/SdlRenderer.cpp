@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 
 #include "platform/sdl/SdlCameraPass.h"
 
@@ -12,34 +13,38 @@ namespace platform {
 
 namespace {
 
-// The texture's pixels for linear filtering: a fully transparent texel takes
-// the mean colour of its visible neighbours (its alpha stays 0), so that the
-// GPU's straight-alpha filtering draws no dark fringe where a picture meets
-// its transparent surround, like the software renderer's premultiplied filter.
-std::vector<std::uint8_t> BleedIntoTransparent(const Texture& t) {
-    std::vector<std::uint8_t> out = t.rgba;
+// The pixels of the texture's rectangle `r` for linear filtering: a fully
+// transparent texel takes the mean colour of its visible neighbours (its
+// alpha stays 0), so that straight-alpha filtering draws no dark fringe where
+// a picture meets its transparent surround, like the software renderer's
+// premultiplied filter. Neighbours outside `r` count, so a rectangle's texels
+// are those of the whole texture's.
+std::vector<std::uint8_t> BleedIntoTransparent(const Texture& t, SDL_Rect r) {
     const int w = t.width, h = t.height;
     auto at = [&](int x, int y) { return &t.rgba[(static_cast<std::size_t>(y) * w + x) * 4]; };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(r.w) * r.h * 4);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        std::copy_n(at(r.x, y), static_cast<std::size_t>(r.w) * 4, &out[static_cast<std::size_t>(y - r.y) * r.w * 4]);
+        for (int x = r.x; x < r.x + r.w; ++x) {
             if (at(x, y)[3] != 0) continue;
-            int r = 0, g = 0, b = 0, weight = 0;
+            int red = 0, green = 0, blue = 0, weight = 0;
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     int nx = x + dx, ny = y + dy;
                     if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
                     const std::uint8_t* p = at(nx, ny);
-                    r += p[0] * p[3];
-                    g += p[1] * p[3];
-                    b += p[2] * p[3];
+                    red += p[0] * p[3];
+                    green += p[1] * p[3];
+                    blue += p[2] * p[3];
                     weight += p[3];
                 }
             if (weight == 0) continue;
-            std::uint8_t* o = &out[(static_cast<std::size_t>(y) * w + x) * 4];
-            o[0] = static_cast<std::uint8_t>(r / weight);
-            o[1] = static_cast<std::uint8_t>(g / weight);
-            o[2] = static_cast<std::uint8_t>(b / weight);
+            std::uint8_t* o = &out[(static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)) * 4];
+            o[0] = static_cast<std::uint8_t>(red / weight);
+            o[1] = static_cast<std::uint8_t>(green / weight);
+            o[2] = static_cast<std::uint8_t>(blue / weight);
         }
+    }
     return out;
 }
 
@@ -54,13 +59,26 @@ bool WholeTexel(float uv, int size, int& texel) {
     return std::fabs(t - static_cast<float>(texel)) < 0.01f;
 }
 
+// Kept scaled pictures: dropped after this many frames unused, and beyond
+// this many bytes, oldest first (a full board's tiles take well under 1 MB).
+constexpr std::uint64_t kScaledKeepFrames = 120;
+constexpr std::size_t kScaledBytesMost = 16u << 20;
+
 }  // namespace
 
 struct SdlRenderer::Copy {
     SDL_Rect source;
     SDL_Rect target;
     Color32 color;
+    bool Scaled() const { return source.w != target.w || source.h != target.h; }
 };
+
+std::size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    std::size_t h = std::hash<const void*>{}(k.texture);
+    for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) h = h * 1000003u ^ std::hash<int>{}(v);
+    h = h * 1000003u ^ std::hash<std::uint32_t>{}(k.color);
+    return h;
+}
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
@@ -71,6 +89,8 @@ SdlRenderer::~SdlRenderer() {
     cameraPass_.reset();
     for (auto& [key, c] : cache_)
         if (c.texture) SDL_DestroyTexture(c.texture);
+    for (auto& [key, s] : scaled_) SDL_DestroyTexture(s.texture);
+    if (target_) SDL_DestroyTexture(target_);
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, bool linear) {
@@ -90,7 +110,7 @@ SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& textu
                                        texture->height);
     if (!t) return nullptr;
     if (linear) {
-        std::vector<std::uint8_t> bled = BleedIntoTransparent(*texture);
+        std::vector<std::uint8_t> bled = BleedIntoTransparent(*texture, {0, 0, texture->width, texture->height});
         SDL_UpdateTexture(t, nullptr, bled.data(), texture->width * 4);
     } else {
         SDL_UpdateTexture(t, nullptr, texture->rgba.data(), texture->width * 4);
@@ -102,8 +122,150 @@ SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& textu
     return t;
 }
 
+SDL_Texture* SdlRenderer::ScaledFor(const std::shared_ptr<const Texture>& texture, const Copy& copy) {
+    const SDL_Rect& from = copy.source;
+    const Color32 c = copy.color;
+    const ScaledKey key{texture.get(), from.x, from.y, from.w, from.h, copy.target.w, copy.target.h,
+                        static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 |
+                            static_cast<std::uint32_t>(c.b) << 16 | static_cast<std::uint32_t>(c.a) << 24};
+    auto it = scaled_.find(key);
+    if (it != scaled_.end()) {
+        if (!it->second.source.expired()) {
+            it->second.lastFrame = frame_;
+            return it->second.texture;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        scaledBytes_ -= it->second.bytes;
+        scaled_.erase(it);
+    }
+    // What SDL's software renderer does for a scaled copy of a blended
+    // texture, once: the texels stretched linearly into a picture of the
+    // target's size, then their colour modulated by the copy's colour.
+    std::vector<std::uint8_t> texels = BleedIntoTransparent(*texture, from);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(texels.data(), from.w, from.h, 32, from.w * 4,
+                                                             SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, copy.target.w, copy.target.h, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Texture* t = nullptr;
+    bool opaque = true;
+    if (source && scaled && SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) == 0) {
+        const bool tinted = !(c == Color32{255, 255, 255, 255});
+        for (int y = 0; y < scaled->h; ++y) {
+            std::uint8_t* p = static_cast<std::uint8_t*>(scaled->pixels) + static_cast<std::size_t>(y) * scaled->pitch;
+            for (int x = 0; x < scaled->w; ++x, p += 4) {
+                if (tinted) {
+                    p[0] = static_cast<std::uint8_t>(p[0] * c.r / 255);
+                    p[1] = static_cast<std::uint8_t>(p[1] * c.g / 255);
+                    p[2] = static_cast<std::uint8_t>(p[2] * c.b / 255);
+                    p[3] = static_cast<std::uint8_t>(p[3] * c.a / 255);
+                }
+                opaque = opaque && p[3] == 255;
+            }
+        }
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, scaled->w, scaled->h);
+        if (t && SDL_UpdateTexture(t, nullptr, scaled->pixels, scaled->pitch) != 0) {
+            SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+    }
+    SDL_FreeSurface(scaled);
+    SDL_FreeSurface(source);
+    if (!t) return nullptr;
+    // Blending an opaque picture copies it: copied without the blend, faster.
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const std::size_t bytes = static_cast<std::size_t>(copy.target.w) * copy.target.h * 4;
+    scaledBytes_ += bytes;
+    scaled_.emplace(key, ScaledPicture{texture, t, bytes, frame_});
+    return t;
+}
+
+void SdlRenderer::DropUnusedScaled() {
+    std::erase_if(scaled_, [this](const auto& entry) {
+        const ScaledPicture& s = entry.second;
+        if (!s.source.expired() && frame_ - s.lastFrame <= kScaledKeepFrames) return false;
+        SDL_DestroyTexture(s.texture);
+        scaledBytes_ -= s.bytes;
+        return true;
+    });
+    if (scaledBytes_ <= kScaledBytesMost) return;
+    std::vector<decltype(scaled_)::iterator> byAge;
+    for (auto it = scaled_.begin(); it != scaled_.end(); ++it) byAge.push_back(it);
+    std::sort(byAge.begin(), byAge.end(), [](auto a, auto b) { return a->second.lastFrame < b->second.lastFrame; });
+    for (auto it : byAge) {
+        if (scaledBytes_ <= kScaledBytesMost) break;
+        SDL_DestroyTexture(it->second.texture);
+        scaledBytes_ -= it->second.bytes;
+        scaled_.erase(it);
+    }
+}
+
+SDL_Texture* SdlRenderer::TargetFor(int width, int height) {
+    if (target_ && width == targetWidth_ && height == targetHeight_) return target_;
+    if (target_) SDL_DestroyTexture(target_);
+    isTargetCurrent_ = false;
+    // The window's own pixel format: SDL blends into the target as it would
+    // into the window, and the frame's copy onto the window is a plain copy.
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    target_ = width > 0 && height > 0 && format != SDL_PIXELFORMAT_UNKNOWN
+                  ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height)
+                  : nullptr;
+    if (target_) SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    targetWidth_ = width;
+    targetHeight_ = height;
+    return target_;
+}
+
 void SdlRenderer::Draw(const DrawList& list) {
+    ++frame_;
     for (auto& [key, c] : cache_) c.used = false;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const RectInt screen{0, 0, width, height};
+    SDL_Texture* target = software_ && drawChangedOnly && list.cameraPasses.empty() && list.width == width &&
+                                  list.height == height
+                              ? TargetFor(width, height)
+                              : nullptr;
+    if (target) {
+        // Only where this list draws otherwise than the one the target holds.
+        drawnRegions_ = isTargetCurrent_ ? ChangedRegions(lastDrawn_, list,
+                                                          [this](const DrawCommand& c) { return !DrawsAlikeInPart(c); })
+                                         : std::vector<RectInt>{screen};
+        SDL_SetRenderTarget(renderer_, target);
+        const Color32 clear = list.clearColor.ToColor32();
+        for (const RectInt& region : drawnRegions_) {
+            const SDL_Rect r{region.x, region.y, region.width, region.height};
+            SDL_RenderSetClipRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+            SDL_RenderFillRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            for (const DrawCommand& cmd : list.commands()) {
+                const RectInt reach = Intersect(cmd.PixelBounds(), region);
+                if (reach.width > 0 && reach.height > 0) DrawOne(cmd, &region);
+            }
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target, nullptr, nullptr);
+        lastDrawn_ = list;
+        isTargetCurrent_ = true;
+    } else {
+        DrawWhole(list);
+        drawnRegions_ = {screen};
+        isTargetCurrent_ = false;
+        lastDrawn_.Clear();
+    }
+    // Textures nobody drew this frame go.
+    std::erase_if(cache_, [](const auto& entry) {
+        const CachedTexture& c = entry.second;
+        if (c.used && !c.source.expired()) return false;
+        if (c.texture) SDL_DestroyTexture(c.texture);
+        return true;
+    });
+    DropUnusedScaled();
+}
+
+void SdlRenderer::DrawWhole(const DrawList& list) {
     Color32 clear = list.clearColor.ToColor32();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
@@ -117,23 +279,16 @@ void SdlRenderer::Draw(const DrawList& list) {
         if (next < passes.size() && passes[next].firstCommand == i && passes[next].endCommand > i &&
             passes[next].endCommand <= commands.size()) {
             if (!cameraPass_) cameraPass_ = std::make_unique<SdlCameraPass>(renderer_);
-            cameraPass_->Draw(list, passes[next], [this](const DrawCommand& cmd) { DrawOne(cmd); });
+            cameraPass_->Draw(list, passes[next], [this](const DrawCommand& cmd) { DrawOne(cmd, nullptr); });
             i = passes[next++].endCommand;
             continue;
         }
-        DrawOne(commands[i++]);
+        DrawOne(commands[i++], nullptr);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    // Textures nobody drew this frame go.
-    std::erase_if(cache_, [](const auto& entry) {
-        const CachedTexture& c = entry.second;
-        if (c.used && !c.source.expired()) return false;
-        if (c.texture) SDL_DestroyTexture(c.texture);
-        return true;
-    });
 }
 
-bool SdlRenderer::CopyQuads(const DrawCommand& cmd, SDL_Texture* texture) {
+bool SdlRenderer::BuildCopies(const DrawCommand& cmd, SDL_Texture* texture) {
     const auto& v = cmd.vertices;
     const auto& idx = cmd.indices;
     if (idx.size() % 6 != 0) return false;
@@ -183,6 +338,7 @@ bool SdlRenderer::CopyQuads(const DrawCommand& cmd, SDL_Texture* texture) {
         c.target = {PixelEdge(x0), PixelEdge(y0), 0, 0};
         c.target.w = PixelEdge(x1) - c.target.x;
         c.target.h = PixelEdge(y1) - c.target.y;
+        c.source = c.target;
         if (texture) {
             int s0 = 0, s1 = 0, t0 = 0, t1 = 0;
             if (u1 < u0 || v1 < v0 || !WholeTexel(u0, tw, s0) || !WholeTexel(u1, tw, s1) || !WholeTexel(v0, th, t0) ||
@@ -193,35 +349,57 @@ bool SdlRenderer::CopyQuads(const DrawCommand& cmd, SDL_Texture* texture) {
         }
         copies_.push_back(c);
     }
-    for (const Copy& c : copies_) {
-        if (c.target.w <= 0 || c.target.h <= 0 || c.color.a == 0) continue;
-        if (texture) {
-            SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
-            SDL_SetTextureAlphaMod(texture, c.color.a);
-            SDL_RenderCopy(renderer_, texture, &c.source, &c.target);
-        } else {
-            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-            SDL_RenderFillRect(renderer_, &c.target);
-        }
-    }
-    if (texture) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-    }
     return true;
 }
 
-void SdlRenderer::DrawOne(const DrawCommand& cmd) {
+bool SdlRenderer::DrawsAlikeInPart(const DrawCommand& cmd) {
+    if (cmd.indices.empty() || cmd.vertices.empty()) return true;
+    const bool linear = cmd.kind != DrawKind::Text;
+    SDL_Texture* tex = TextureFor(cmd.texture, linear);
+    // Triangles SDL may turn into scaled copies of its own, which place
+    // texels by the clipped part.
+    if ((cmd.texture && !tex) || !BuildCopies(cmd, tex)) return false;
+    if (!tex) return true;
+    return std::none_of(copies_.begin(), copies_.end(),
+                        [&](const Copy& c) { return c.Scaled() && !(linear && keepScaledPictures); });
+}
+
+void SdlRenderer::DrawOne(const DrawCommand& cmd, const RectInt* limit) {
     if (cmd.indices.empty() || cmd.vertices.empty()) return;
-    if (cmd.hasClip) {
-        if (cmd.clip.width <= 0 || cmd.clip.height <= 0) return;
-        SDL_Rect r{cmd.clip.x, cmd.clip.y, cmd.clip.width, cmd.clip.height};
+    if (cmd.hasClip || limit) {
+        const RectInt clip = cmd.hasClip && limit ? Intersect(cmd.clip, *limit) : cmd.hasClip ? cmd.clip : *limit;
+        if (clip.width <= 0 || clip.height <= 0) return;
+        SDL_Rect r{clip.x, clip.y, clip.width, clip.height};
         SDL_RenderSetClipRect(renderer_, &r);
     } else {
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
-    SDL_Texture* tex = TextureFor(cmd.texture, cmd.kind != DrawKind::Text);
-    if (software_ && (tex || !cmd.texture) && CopyQuads(cmd, tex)) return;
+    const bool linear = cmd.kind != DrawKind::Text;
+    SDL_Texture* tex = TextureFor(cmd.texture, linear);
+    if (software_ && (tex || !cmd.texture) && BuildCopies(cmd, tex)) {
+        for (const Copy& c : copies_) {
+            if (c.target.w <= 0 || c.target.h <= 0 || c.color.a == 0) continue;
+            if (!tex) {
+                SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderFillRect(renderer_, &c.target);
+                continue;
+            }
+            // A scaled picture: its pixels at the target's size in the copy's colour, kept.
+            if (c.Scaled() && linear && keepScaledPictures)
+                if (SDL_Texture* scaled = ScaledFor(cmd.texture, c)) {
+                    SDL_RenderCopy(renderer_, scaled, nullptr, &c.target);
+                    continue;
+                }
+            SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(tex, c.color.a);
+            SDL_RenderCopy(renderer_, tex, &c.source, &c.target);
+        }
+        if (tex) {
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+        }
+        return;
+    }
     // The list's vertices as they are: position, 8-bit colour, texture coordinate.
     static_assert(sizeof(Color32) == sizeof(SDL_Color));
     const DrawVertex& v = cmd.vertices.front();
