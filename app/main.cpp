@@ -63,9 +63,15 @@ void TourSamples(platform::Engine& engine) {
     std::printf("sample %-28s %s\n", "SamplePopup", popup ? "shown" : "did not show");
 }
 
-platform::EngineOptions GameOptions() {
-    platform::EngineOptions options;
-    options.preferences = std::make_unique<platform::FilePreferenceStore>();
+// The desktop's services, the preference file of the data folder and the
+// language of the environment.
+GameBoot::GameServicesOptions GameOptions() {
+    GameBoot::GameServicesOptions options;
+    options.engine.preferences = std::make_unique<platform::FilePreferenceStore>();
+    options.isDesktopServices = true;
+    options.onEngine = [](platform::Engine& engine) {
+        engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
+    };
     return options;
 }
 
@@ -93,32 +99,31 @@ int RunWindow() {
         return -1;
     }
     backend->SetTargetFrameRate(60);
-    platform::EngineOptions options = GameOptions();
-    options.backend = std::move(backend);
-    platform::Engine engine(std::move(options));
-    window->Attach(platform::UISystem::Current());
-    engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
-    GameBoot::InstallDesktopServices(engine);
-    GameBoot::InstallSingletons(engine);
+    GameBoot::GameServicesOptions options = GameOptions();
+    options.engine.backend = std::move(backend);
+    options.onEngine = [window, language = std::move(options.onEngine)](platform::Engine& engine) {
+        window->Attach(platform::UISystem::Current());
+        language(engine);
+    };
+    GameBoot::GameServices game(std::move(options));
+    platform::Engine& engine = game.Engine();
     Boot(engine);
     while (!engine.GetBackend().QuitRequested()) engine.Step();
     GameBoot::Stop(engine);
-    GameBoot::UninstallDesktopServices();
     return 0;
 }
 
 int RunHeadless() {
-    platform::Engine engine(GameOptions());
-    engine.Headless()->SetScreenSize(1080, 1920);
-    engine.GetBackend().Device().systemLanguage = platform::Application::LanguageFromEnvironment();
-    GameBoot::InstallDesktopServices(engine);
-    GameBoot::InstallSingletons(engine);
+    GameBoot::GameServicesOptions options = GameOptions();
+    options.screenWidth = 1080;
+    options.screenHeight = 1920;
+    GameBoot::GameServices game(std::move(options));
+    platform::Engine& engine = game.Engine();
     Boot(engine);
     constexpr int kFrames = 300;
     if (isSamples) TourSamples(engine);
     else engine.RunFrames(kFrames);
     GameBoot::Stop(engine);
-    GameBoot::UninstallDesktopServices();
     std::printf("Quillmere %s (%d): ran %lld headless frames, %.2f s of game time, screen %s\n",
                 platform::Application::VersionName().c_str(), platform::Application::VersionCode(),
                 static_cast<long long>(engine.FrameCount()), engine.GameTime(), GameBoot::CurrentSceneName().c_str());

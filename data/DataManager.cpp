@@ -36,6 +36,18 @@ std::unique_ptr<DataManager>& InstanceSlot() {
     return instance;
 }
 
+// The remote base price of an item; none for the stars.
+std::int32_t RemoteConfigCommon::*ItemStar(EGameItemType item) {
+    switch (item) {
+        case EGameItemType::Shuffle: return &RemoteConfigCommon::item_shuffle_star;
+        case EGameItemType::Search: return &RemoteConfigCommon::item_search_star;
+        case EGameItemType::ExtraTime: return &RemoteConfigCommon::item_extra_time_star;
+        case EGameItemType::DestroyBomb: return &RemoteConfigCommon::item_destroy_bomb_star;
+        case EGameItemType::Rocket: return &RemoteConfigCommon::item_bomb_star;
+        default: return nullptr;
+    }
+}
+
 DataManagerContext& DefaultContextSlot() {
     static DataManagerContext context;
     return context;
@@ -204,7 +216,7 @@ int DataManager::GetBombTime(int numRow, int numCol, int numRemainingPiece) cons
     } else {
         x = static_cast<float>(area - 100) * 1.2f + 72.0f;
     }
-    const float percent = static_cast<float>(_Remote().GetRemoteConfigBombSecondPercent());
+    const float percent = static_cast<float>(_Remote().Common().bomb_second_percent);
     const float extra = x / 100.0f * percent;
     const int v = numRemainingPiece + static_cast<int>(extra);
     const int b = v / 2;
@@ -215,29 +227,20 @@ int DataManager::GetBombTime(int numRow, int numCol, int numRemainingPiece) cons
 }
 
 int DataManager::GetItemUnlockStar(EGameItemType item) const {
-    switch (item) {
-        case EGameItemType::ExtraTime: return _Remote().GetRemoteConfigItemExtraTimeStar();
-        case EGameItemType::DestroyBomb: return _Remote().GetRemoteConfigItemDestroyBombStar();
-        case EGameItemType::Rocket: return _Remote().GetRemoteConfigItemBombStar();
-        default: return 0;
-    }
+    const bool isLocked =
+        item == EGameItemType::ExtraTime || item == EGameItemType::DestroyBomb || item == EGameItemType::Rocket;
+    if (!isLocked) return 0;
+    return _Remote().Common().*ItemStar(item);
 }
 
 int DataManager::GetItemStar(EGameItemType item, int level) const {
-    const IDataRemoteConfig& remote = _Remote();
-    int base = 0;
-    switch (item) {
-        case EGameItemType::Shuffle: base = remote.GetRemoteConfigItemShuffleStar(); break;
-        case EGameItemType::Search: base = remote.GetRemoteConfigItemSearchStar(); break;
-        case EGameItemType::ExtraTime: base = remote.GetRemoteConfigItemExtraTimeStar(); break;
-        case EGameItemType::DestroyBomb: base = remote.GetRemoteConfigItemDestroyBombStar(); break;
-        case EGameItemType::Rocket: base = remote.GetRemoteConfigItemBombStar(); break;
-        default: return 0;
-    }
-    const int divisor = remote.GetRemoteConfigItemIncreaseStarByNumLevel();
+    std::int32_t RemoteConfigCommon::*const baseStar = ItemStar(item);
+    if (baseStar == nullptr) return 0;
+    const RemoteConfigCommon remote = _Remote().Common();
+    const int base = remote.*baseStar;
+    const int divisor = remote.item_increase_star_by_num_level;
     const int steps = divisor == 0 ? 0 : level / divisor;
-    const int percent = std::min(steps * remote.GetRemoteConfigItemIncreaseStarPercent(),
-                                 remote.GetRemoteConfigItemIncreaseStarMaxPercent());
+    const int percent = std::min(steps * remote.item_increase_star_percent, remote.item_increase_star_max_percent);
     const float factor = static_cast<float>(percent) / 100.0f + 1.0f;
     const float price = factor * static_cast<float>(base);
     return static_cast<int>(price);
@@ -260,7 +263,9 @@ int DataManager::GetClientVersion() const {
 
 bool DataManager::IsRemindUpdateVersion() {
     const int clientVersion = GetClientVersion();
-    if (clientVersion >= _Remote().GetRemoteConfigStoreVersionCode(clientVersion)) return false;
+    // A store version at or below the client's own (the built-in default is the
+    // client's own) asks for nothing.
+    if (clientVersion >= _Remote().Platform().min_store_ver) return false;
 
     platform::PreferenceStore& preferences = _Preferences();
     const std::string stored = preferences.GetString(KEY_REMIND_UPDATE, "0");

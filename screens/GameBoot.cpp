@@ -1,6 +1,9 @@
 #include "screens/GameBoot.h"
 
 #include <memory>
+#include <utility>
+
+#include "board/GameBoardView.h"
 
 #include "content/MyContentTypes.h"
 #include "content/MyLocalizationManager.h"
@@ -22,8 +25,13 @@
 #include "platform/ServiceFiles.h"
 #include "play/GameScene.h"
 #include "play/PlayTypes.h"
+#include "screens/CrossPromotionBanner.h"
+#include "screens/FreeGiftPopup.h"
 #include "screens/GamesServicePopup.h"
+#include "screens/LuckywheelPopup.h"
+#include "screens/PausePopup.h"
 #include "screens/PlaceholderAdPopup.h"
+#include "screens/ResultPopup.h"
 #include "screens/ScreenTexts.h"
 #include "screens/ScreensRegistration.h"
 #include "screens/SplashScene.h"
@@ -33,7 +41,9 @@
 #include "services/LocalNotificationManager.h"
 #include "services/MyAdsManager.h"
 #include "services/ReOpenAdsManager.h"
+#include "services/ServicesConfig.h"
 #include "services/ServicesHooks.h"
+#include "services/ServicesStarter.h"
 #include "toolkit/samples/MyUGUISamples.h"
 #include "ui/MyUGUIBooter.h"
 #include "ui/MyUGUIManager.h"
@@ -60,22 +70,6 @@ void MakeCanvas(const char* name, int sortingOrder) {
     scaler->screenMatchMode = platform::CanvasScaler::ScreenMatchMode::Expand;
 }
 
-// The desktop's services, for the run of the app.
-struct DesktopServices {
-    std::unique_ptr<platform::FileAnalyticsService> analytics;
-    std::unique_ptr<platform::StoredConsentService> consent;
-    std::unique_ptr<platform::FileGamesService> games;
-    std::unique_ptr<platform::FileCloudKeyValueStore> cloud;
-    std::unique_ptr<platform::DBusNotificationService> notifications;
-    std::unique_ptr<platform::PlaceholderAdsService> ads;
-    int flushHook = 0;
-};
-
-std::unique_ptr<DesktopServices>& Desktop() {
-    static std::unique_ptr<DesktopServices> services;
-    return services;
-}
-
 }  // namespace
 
 void RegisterTypes() {
@@ -93,77 +87,6 @@ void RegisterGameScreen() {
     MyUGUIManager::SceneClasses().Ensure<GameScene>("GameScene");
 }
 
-void InstallSingletons(platform::Engine& engine) {
-    MyLocalizationManager::Instance();
-    AssetManager* assets = AssetManager::Instance();
-    assets->LoadLists();
-
-    DataManagerContext data;
-    data.Preferences = &engine.Preferences();
-    data.BackgroundQuantity = AssetManager::BackgroundQuantityFunction();
-    DataManager::SetInstance(std::make_unique<DataManager>(std::move(data)));
-    ProfileManagerContext profile;
-    profile.Preferences = &engine.Preferences();
-    profile.BackgroundQuantity = AssetManager::BackgroundQuantityFunction();
-    profile.ShowMessage = [](const std::string& text) {
-        if (MyUGUIManager* manager = MyUGUIManager::Instance()) manager->ShowToastMessage(text, EToastMessageDuration::Long);
-    };
-    ProfileManager::SetInstance(std::make_unique<ProfileManager>(std::move(profile)));
-    ServicesHooks::Install();
-    ReOpenAdsManager::SetIsSplashSceneCurrent([] {
-        MyUGUIManager* manager = MyUGUIManager::Instance();
-        return manager != nullptr && dynamic_cast<SplashScene*>(manager->CurrentScene()) != nullptr;
-    });
-}
-
-void InstallDesktopServices(platform::Engine& engine) {
-    UninstallDesktopServices();
-    auto services = std::make_unique<DesktopServices>();
-    const std::string folder = platform::ServiceFiles::DataDirectory();
-
-    platform::FileAnalyticsService::Options analytics;
-    analytics.directory = folder;
-    services->analytics = std::make_unique<platform::FileAnalyticsService>(std::move(analytics));
-    AnalyticsManager::SetService(services->analytics.get());
-
-    services->consent = std::make_unique<platform::StoredConsentService>(engine.Preferences());
-    services->consent->SetPresenter(ShowConsentForm);
-    GDPR::SetService(services->consent.get());
-
-    services->games = std::make_unique<platform::FileGamesService>(folder, GameCenterManager::AchievementDefinitions(),
-                                                                   GameCenterManager::LeaderboardIds());
-    platform::FileGamesService* games = services->games.get();
-    games->SetPresenter([games](platform::FileGamesService::Screen screen) { GamesServicePopup::Open(*games, screen); });
-    GameCenterManager::SetService(games);
-
-    services->cloud = std::make_unique<platform::FileCloudKeyValueStore>(folder);
-    GameCenterManager::SetCloud(services->cloud.get());
-
-    const bool isSystemdTimers = platform::DBusNotificationService::SystemdTimersAvailable();
-    platform::DBusNotificationService::Options notifications;
-    notifications.appName = "Quillmere";
-    notifications.useSystemdTimers = isSystemdTimers;
-    notifications.localNowMs = [] {
-        return MyLocalTime::CurrentUnixTime() + platform::Engine::Current().LocalUtcOffsetMinutes() * 60000LL;
-    };
-    services->notifications = std::make_unique<platform::DBusNotificationService>(std::move(notifications));
-    LocalNotificationManager::SetService(services->notifications.get());
-
-    services->ads = std::make_unique<platform::PlaceholderAdsService>();
-    services->ads->SetPresenter(PlaceholderAdPopup::Open);
-    MyAdsManager::SetService(services->ads.get());
-
-    // The account and the cloud copy reach their files at the end of the frame that changed them.
-    platform::FileCloudKeyValueStore* cloud = services->cloud.get();
-    services->flushHook = engine.AddPhaseHook(platform::FramePhase::EndOfFrame, [games, cloud] {
-        if (games->IsDirty()) games->Flush();
-        if (cloud->IsDirty()) cloud->Flush();
-    });
-    platform::Log::Info("[GameBoot] InstallDesktopServices(): services keep their files in \"" + folder + "\"" +
-                        (isSystemdTimers ? "; reminders wait in systemd timers." : "."));
-    Desktop() = std::move(services);
-}
-
 // Closing the dialog without an answer (the back key, a screen change) leaves
 // consent required: the consent flow asks again.
 bool ShowConsentForm(std::function<void(std::optional<bool>)> onAnswer) {
@@ -179,24 +102,229 @@ bool ShowConsentForm(std::function<void(std::optional<bool>)> onAnswer) {
     return true;
 }
 
-void UninstallDesktopServices() {
-    auto& services = Desktop();
-    if (!services) return;
-    if (platform::Engine::HasCurrent() && services->flushHook != 0)
-        platform::Engine::Current().RemovePhaseHook(services->flushHook);
-    // Reminders asked for on the way out reach their timers before the service goes.
-    services->notifications->WaitIdle();
-    services->games->Flush();
-    services->cloud->Flush();
+// ---- the services context ------------------------------------------------------
+
+namespace {
+
+GameServices* g_current = nullptr;
+
+// The booter shows the game once per process; every context is a new start.
+class BooterFlag : public MyUGUIBooter {
+public:
+    static void Clear() { _isBooted = false; }
+};
+
+void SetPopupRandoms(platform::Random* random) {
+    ResultPopup::SetRandom(random);
+    PausePopup::SetRandom(random);
+    FreeGiftPopup::SetRandom(random);
+    LuckywheelPopup::SetRandom(random);
+    CrossPromotionBanner::SetRandom(random);
+}
+
+}  // namespace
+
+// The desktop's services, for the life of the context.
+struct GameServices::Desktop {
+    std::unique_ptr<platform::FileAnalyticsService> analytics;
+    std::unique_ptr<platform::StoredConsentService> consent;
+    std::unique_ptr<platform::FileGamesService> games;
+    std::unique_ptr<platform::FileCloudKeyValueStore> cloud;
+    std::unique_ptr<platform::DBusNotificationService> notifications;
+    std::unique_ptr<platform::PlaceholderAdsService> ads;
+    int flushHook = 0;
+
+    explicit Desktop(platform::Engine& engine) {
+        const std::string folder = platform::ServiceFiles::DataDirectory();
+        platform::FileAnalyticsService::Options analyticsOptions;
+        analyticsOptions.directory = folder;
+        analytics = std::make_unique<platform::FileAnalyticsService>(std::move(analyticsOptions));
+        consent = std::make_unique<platform::StoredConsentService>(engine.Preferences());
+        consent->SetPresenter(ShowConsentForm);
+        games = std::make_unique<platform::FileGamesService>(folder, GameCenterManager::AchievementDefinitions(),
+                                                             GameCenterManager::LeaderboardIds());
+        platform::FileGamesService* account = games.get();
+        games->SetPresenter(
+            [account](platform::FileGamesService::Screen screen) { GamesServicePopup::Open(*account, screen); });
+        cloud = std::make_unique<platform::FileCloudKeyValueStore>(folder);
+        const bool isSystemdTimers = platform::DBusNotificationService::SystemdTimersAvailable();
+        platform::DBusNotificationService::Options notificationOptions;
+        notificationOptions.appName = "Quillmere";
+        notificationOptions.useSystemdTimers = isSystemdTimers;
+        // Local time for the reminders' wording; UTC once the engine has gone.
+        notificationOptions.localNowMs = [] {
+            const std::int64_t offset =
+                platform::Engine::HasCurrent() ? platform::Engine::Current().LocalUtcOffsetMinutes() * 60000LL : 0;
+            return MyLocalTime::CurrentUnixTime() + offset;
+        };
+        notifications = std::make_unique<platform::DBusNotificationService>(std::move(notificationOptions));
+        ads = std::make_unique<platform::PlaceholderAdsService>();
+        ads->SetPresenter(PlaceholderAdPopup::Open);
+        // The account and the cloud copy reach their files at the end of the frame that changed them.
+        platform::FileCloudKeyValueStore* store = cloud.get();
+        flushHook = engine.AddPhaseHook(platform::FramePhase::EndOfFrame, [account, store] {
+            if (account->IsDirty()) account->Flush();
+            if (store->IsDirty()) store->Flush();
+        });
+        platform::Log::Info("[GameServices] GameServices(): services keep their files in \"" + folder + "\"" +
+                            (isSystemdTimers ? "; reminders wait in systemd timers." : "."));
+    }
+
+    OutsideServices Services() const {
+        return {analytics.get(), ads.get(), games.get(), cloud.get(), notifications.get(), consent.get(), nullptr};
+    }
+
+    // While the engine still runs: reminders asked for on the way out reach
+    // their timers, and the account and the cloud copy their files.
+    void Release(platform::Engine& engine) {
+        if (flushHook != 0) engine.RemovePhaseHook(flushHook);
+        flushHook = 0;
+        notifications->WaitIdle();
+        games->Flush();
+        cloud->Flush();
+    }
+};
+
+GameServices* GameServices::Current() { return g_current; }
+
+GameServices::GameServices(GameServicesOptions options) {
+    if (g_current != nullptr) {
+        platform::Log::Error("[GameServices] GameServices(): another services context is alive; this one wires "
+                             "nothing.");
+        _engine = std::make_unique<platform::Engine>(std::move(options.engine));
+        return;
+    }
+    g_current = this;
+    _isActive = true;
+    try {
+        _Wire(options);
+    } catch (...) {
+        _Unwire();
+        throw;
+    }
+}
+
+GameServices::~GameServices() {
+    if (_isActive) {
+        _Unwire();
+    } else if (_engine) {
+        _engine->Workers().JoinAll();
+        _engine.reset();
+    }
+}
+
+// The one order of the game's statics. Each step that sets something pushes
+// what undoes it; _Unwire runs those from the back.
+void GameServices::_Wire(GameServicesOptions& options) {
+    BooterFlag::Clear();
+    GameBoardView::SetCheatDisableLock(false);
+    _undo.push_back([] {
+        GameBoardView::SetCheatDisableLock(false);
+        BooterFlag::Clear();
+    });
+
+    _engine = std::make_unique<platform::Engine>(std::move(options.engine));
+    if (platform::HeadlessBackend* headless = _engine->Headless()) {
+        if (options.screenWidth > 0 && options.screenHeight > 0)
+            headless->SetScreenSize(options.screenWidth, options.screenHeight);
+        if (options.wallClockMs) headless->SetWallClock(*options.wallClockMs);
+    }
+    if (options.onEngine) options.onEngine(*_engine);
+    OutsideServices services = options.services;
+    if (options.isDesktopServices) {
+        _desktop = std::make_unique<Desktop>(*_engine);
+        services = _desktop->Services();
+    }
+
+    AnalyticsManager::Reset();
+    AnalyticsManager::SetService(services.analytics);
+    _undo.push_back([] {
+        AnalyticsManager::Reset();
+        AnalyticsManager::SetService(nullptr);
+    });
     GameCenterManager::Reset();
-    if (ProfileManager::HasInstance()) ProfileManager::Instance().SetCloud(nullptr);
-    AnalyticsManager::SetService(nullptr);
-    GDPR::SetService(nullptr);
-    GameCenterManager::SetService(nullptr);
-    GameCenterManager::SetCloud(nullptr);
-    LocalNotificationManager::SetService(nullptr);
-    MyAdsManager::SetService(nullptr);
-    services.reset();
+    GameCenterManager::SetService(services.games);
+    GameCenterManager::SetCloud(services.cloud);
+    GameCenterManager::SetRandom(options.random);
+    _undo.push_back([] {
+        GameCenterManager::Reset();
+        GameCenterManager::SetService(nullptr);
+        GameCenterManager::SetCloud(nullptr);
+        GameCenterManager::SetRandom(nullptr);
+    });
+    MyAdsManager::SetService(services.ads);
+    _undo.push_back([] { MyAdsManager::SetService(nullptr); });
+    GDPR::SetService(services.consent);
+    _undo.push_back([] { GDPR::SetService(nullptr); });
+    LocalNotificationManager::Reset();
+    LocalNotificationManager::SetService(services.notifications);
+    LocalNotificationManager::SetRandom(options.random);
+    LocalNotificationManager::SetTextSource(std::move(options.notificationTexts));
+    _undo.push_back([] {
+        LocalNotificationManager::Reset();
+        LocalNotificationManager::SetService(nullptr);
+        LocalNotificationManager::SetRandom(nullptr);
+        LocalNotificationManager::SetTextSource(nullptr);
+    });
+    ServicesStarter::SetService(services.onlineCore);
+    _undo.push_back([] { ServicesStarter::SetService(nullptr); });
+    // Read again from this engine's resources at its first use.
+    ServicesConfig::SetCurrent(nullptr);
+    _undo.push_back([] { ServicesConfig::SetCurrent(nullptr); });
+    SetPopupRandoms(options.popupRandom);
+    _undo.push_back([] { SetPopupRandoms(nullptr); });
+
+    // The localization and the asset lists are components of the engine and go with it.
+    if (options.isScreens) {
+        MyLocalizationManager::Instance();
+        AssetManager::Instance()->LoadLists();
+    }
+    DataManagerContext data;
+    data.Preferences = &_engine->Preferences();
+    if (options.isScreens) data.BackgroundQuantity = AssetManager::BackgroundQuantityFunction();
+    if (options.data) options.data(data);
+    DataManager::SetInstance(std::make_unique<DataManager>(std::move(data)));
+    _undo.push_back([] { DataManager::SetInstance(nullptr); });
+    ProfileManagerContext profile;
+    profile.Preferences = &_engine->Preferences();
+    if (options.isScreens) {
+        profile.BackgroundQuantity = AssetManager::BackgroundQuantityFunction();
+        profile.ShowMessage = [](const std::string& text) {
+            if (MyUGUIManager* manager = MyUGUIManager::Instance())
+                manager->ShowToastMessage(text, EToastMessageDuration::Long);
+        };
+    }
+    if (options.profile) options.profile(profile);
+    ProfileManager::SetInstance(std::make_unique<ProfileManager>(std::move(profile)));
+    _undo.push_back([] { ProfileManager::SetInstance(nullptr); });
+    ServicesHooks::Install();
+    _undo.push_back([] {
+        if (DataManager::HasInstance() && ProfileManager::HasInstance())
+            ServicesHooks::Uninstall(DataManager::Instance(), ProfileManager::Instance());
+    });
+    if (options.isScreens) {
+        ReOpenAdsManager::SetIsSplashSceneCurrent([] {
+            MyUGUIManager* manager = MyUGUIManager::Instance();
+            return manager != nullptr && dynamic_cast<SplashScene*>(manager->CurrentScene()) != nullptr;
+        });
+        _undo.push_back([] { ReOpenAdsManager::SetIsSplashSceneCurrent(nullptr); });
+    }
+}
+
+void GameServices::_Unwire() {
+    if (_engine) {
+        _engine->Workers().JoinAll();
+        if (_desktop) _desktop->Release(*_engine);
+        _engine.reset();
+    }
+    while (!_undo.empty()) {
+        auto undo = std::move(_undo.back());
+        _undo.pop_back();
+        undo();
+    }
+    _desktop.reset();
+    if (g_current == this) g_current = nullptr;
+    _isActive = false;
 }
 
 void BuildEngineScene(platform::Scene&) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -36,70 +35,21 @@ void LogError(const std::string& operation, const std::string& text) {
     platform::Log::Error("[AnalyticsManager] " + operation + "(): " + text);
 }
 
-// ---- reading one record from remote JSON -----------------------------------
+// ---- refusals ---------------------------------------------------------------
 // Remote values are data only: a value of the wrong type, a number outside
 // its field's range or a text longer than any unit id is refused with an
 // error line and a debug event, and the field keeps its built-in default.
-class FieldReader {
-public:
-    FieldReader(const nlohmann::json& obj, const char* recordName) : _obj(obj), _record(recordName) {}
+RemoteFieldRefusal RemoteRefusal(const char* recordName) {
+    return [recordName](const char* key, const std::string& why) {
+        LogError("_SaveRemoteConfig", std::string(recordName) + "." + key + " " + why + "; the value is refused.");
+        AnalyticsManager::LogDebug(std::string(recordName) + "_invalid_" + key);
+    };
+}
 
-    bool Has(const char* key) const { return _obj.contains(key); }
-
-    // The number under key; none when absent or refused.
-    std::optional<std::int32_t> Int(const char* key, std::int32_t min, std::int32_t max) const {
-        if (!_obj.contains(key)) return std::nullopt;
-        const auto& v = _obj.at(key);
-        if (v.is_number_unsigned()) {
-            const auto u = v.get<std::uint64_t>();
-            if (min <= 0 ? u <= static_cast<std::uint64_t>(max)
-                         : u >= static_cast<std::uint64_t>(min) && u <= static_cast<std::uint64_t>(max)) {
-                return static_cast<std::int32_t>(u);
-            }
-        } else if (v.is_number_integer()) {
-            const auto i = v.get<std::int64_t>();
-            if (i >= min && i <= max) return static_cast<std::int32_t>(i);
-        }
-        _Refuse(key, "is not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-        return std::nullopt;
-    }
-
-    std::optional<std::string> Text(const char* key) const {
-        if (!_obj.contains(key)) return std::nullopt;
-        const auto& v = _obj.at(key);
-        if (!v.is_string()) {
-            _Refuse(key, "is not a text");
-            return std::nullopt;
-        }
-        const auto& text = v.get_ref<const std::string&>();
-        if (text.size() > AnalyticsManager::MAX_REMOTE_TEXT_LENGTH) {
-            _Refuse(key, "is longer than " + std::to_string(AnalyticsManager::MAX_REMOTE_TEXT_LENGTH) + " bytes");
-            return std::nullopt;
-        }
-        return text;
-    }
-
-    // true/false, or the numbers 1 and 0.
-    std::optional<bool> Flag(const char* key) const {
-        if (!_obj.contains(key)) return std::nullopt;
-        const auto& v = _obj.at(key);
-        if (v.is_boolean()) return v.get<bool>();
-        if (v.is_number_integer() && (v.get<std::int64_t>() == 0 || v.get<std::int64_t>() == 1)) {
-            return v.get<std::int64_t>() == 1;
-        }
-        _Refuse(key, "is not a flag");
-        return std::nullopt;
-    }
-
-private:
-    void _Refuse(const char* key, const std::string& why) const {
-        LogError("_SaveRemoteConfig", std::string(_record) + "." + key + " " + why + "; the value is refused.");
-        AnalyticsManager::LogDebug(std::string(_record) + "_invalid_" + key);
-    }
-
-    const nlohmann::json& _obj;
-    const char* _record;
-};
+// A damaged cached value: the default serves.
+void CacheDamaged(const char* key, const std::string& why) {
+    LogError("LoadDefaultConfig", std::string("the cached ") + key + " " + why + "; the default is used.");
+}
 
 // The object in a remote text value; none for anything else.
 std::optional<nlohmann::json> ParseObject(const std::string& text) {
@@ -109,148 +59,11 @@ std::optional<nlohmann::json> ParseObject(const std::string& text) {
     return j;
 }
 
-// ---- the field tables ------------------------------------------------------
-using Common = AnalyticsManager::RemoteConfigCommon;
-using Platform = AnalyticsManager::RemoteConfigPlatform;
-
-// Each number's range: what the game can use without a wrong result
-// (durations up to a day or a month, percents up to tenfold, prices within
-// what a player can hold).
-constexpr std::int32_t kDayMs = 86'400'000;
-constexpr std::int32_t kMonthSeconds = 30 * 86'400;
-constexpr std::int32_t kHourSeconds = 3'600;
-constexpr std::int32_t kPercent = 1'000;
-constexpr std::int32_t kPrice = 99'999;
-
-struct CommonField {
-    const char* name;
-    std::int32_t Common::*field;
-    bool isStored;
-    std::int32_t min;
-    std::int32_t max;
-};
-
-const std::array<CommonField, 25> kCommonFields = {{
-    {"banner_offset_millisecond", &Common::banner_offset_millisecond, false, 0, kDayMs},
-    {"interstitial_offset_millisecond", &Common::interstitial_offset_millisecond, true, 0, kDayMs},
-    {"first_gift_second", &Common::first_gift_second, false, 0, kMonthSeconds},
-    {"gift_second", &Common::gift_second, true, 0, kMonthSeconds},
-    {"add_time_second", &Common::add_time_second, true, 0, kHourSeconds},
-    {"add_time_star_percent", &Common::add_time_star_percent, true, 0, kPercent},
-    {"bomb_second_percent", &Common::bomb_second_percent, true, 0, kPercent},
-    {"item_increase_star_by_num_level", &Common::item_increase_star_by_num_level, true, 0, 100'000},
-    {"item_increase_star_percent", &Common::item_increase_star_percent, true, 0, kPercent},
-    {"item_increase_star_max_percent", &Common::item_increase_star_max_percent, true, 0, kPercent},
-    {"item_shuffle_star", &Common::item_shuffle_star, true, 0, kPrice},
-    {"item_search_star", &Common::item_search_star, true, 0, kPrice},
-    {"item_extra_time_star", &Common::item_extra_time_star, true, 0, kPrice},
-    {"item_extra_time_second", &Common::item_extra_time_second, true, 0, kHourSeconds},
-    {"item_destroy_bomb_star", &Common::item_destroy_bomb_star, true, 0, kPrice},
-    {"item_bomb_star", &Common::item_bomb_star, true, 0, kPrice},
-    {"passed_second_to_count_defeat_streak", &Common::passed_second_to_count_defeat_streak, true, 0, 86'400},
-    {"defeat_streak_for_extra_second", &Common::defeat_streak_for_extra_second, true, 0, 10'000},
-    {"defeat_streak_extra_second", &Common::defeat_streak_extra_second, true, 0, kHourSeconds},
-    {"defeat_streak_for_extra_second2", &Common::defeat_streak_for_extra_second2, true, 0, 10'000},
-    {"defeat_streak_extra_second2", &Common::defeat_streak_extra_second2, true, 0, kHourSeconds},
-    {"defeat_streak_for_extra_second3", &Common::defeat_streak_for_extra_second3, true, 0, 10'000},
-    {"defeat_streak_extra_second3", &Common::defeat_streak_extra_second3, true, 0, kHourSeconds},
-    {"defeat_streak_for_extra_second4", &Common::defeat_streak_for_extra_second4, true, 0, 10'000},
-    {"defeat_streak_extra_second4", &Common::defeat_streak_extra_second4, true, 0, kHourSeconds},
-}};
-
-constexpr std::int32_t kMaxVersion = std::numeric_limits<std::int32_t>::max();
-
-// The three values a "common" record must carry, non-zero.
-const std::array<const char*, 3> kCommonRequired = {"banner_offset_millisecond", "interstitial_offset_millisecond",
-                                                    "gift_second"};
-
-struct TextField {
-    const char* name;
-    std::string Platform::*field;
-    bool isRequired;  // must be present for the record to be accepted
-    bool isStored;
-};
-
-const std::array<TextField, 9> kTextFields = {{
-    {"banner_id_high", &Platform::banner_id_high, true, true},
-    {"interstitial_id", &Platform::interstitial_id, false, false},
-    {"interstitial_id_medium", &Platform::interstitial_id_medium, false, true},
-    {"interstitial_id_high", &Platform::interstitial_id_high, true, true},
-    {"interstitial_id_high2", &Platform::interstitial_id_high2, true, true},
-    {"rewarded_id", &Platform::rewarded_id, false, false},
-    {"rewarded_id_medium", &Platform::rewarded_id_medium, false, true},
-    {"rewarded_id_high", &Platform::rewarded_id_high, true, true},
-    {"rewarded_id_high2", &Platform::rewarded_id_high2, true, true},
-}};
-
-struct FlagField {
-    const char* name;
-    bool Platform::*field;
-};
-
-const std::array<FlagField, 5> kFlagFields = {{
-    {"inhouse_ad_fernwick", &Platform::inhouse_ad_fernwick},
-    {"inhouse_ad_brambleton", &Platform::inhouse_ad_brambleton},
-    {"inhouse_ad_pindarow", &Platform::inhouse_ad_pindarow},
-    {"inhouse_ad_grisholt", &Platform::inhouse_ad_grisholt},
-    {"inhouse_ad_tolvary", &Platform::inhouse_ad_tolvary},
-}};
-
-// A cached number outside its range is damaged: the default serves.
-std::int32_t CachedInt(const platform::PreferenceStore& prefs, const char* key, std::int32_t fallback,
-                       std::int32_t min, std::int32_t max) {
-    const int v = prefs.GetInt(key, fallback);
-    if (v < min || v > max) {
-        LogError("LoadDefaultConfig", std::string("the cached ") + key + " " + std::to_string(v) + " is outside " +
-                                          std::to_string(min) + " to " + std::to_string(max) + "; the default is used.");
-        return fallback;
-    }
-    return v;
-}
-
-// A cached text longer than any unit id is damaged: the default serves.
-std::string CachedText(const platform::PreferenceStore& prefs, const char* key, const std::string& fallback) {
-    std::string v = prefs.GetString(key, fallback);
-    if (v.size() > AnalyticsManager::MAX_REMOTE_TEXT_LENGTH) {
-        LogError("LoadDefaultConfig", std::string("the cached ") + key + " is longer than " +
-                                          std::to_string(AnalyticsManager::MAX_REMOTE_TEXT_LENGTH) +
-                                          " bytes; the default is used.");
-        return fallback;
-    }
-    return v;
-}
-
 // ---- hooks for the static data and the profile -------------------------------
 class RemoteConfigHookImpl final : public IDataRemoteConfig {
 public:
-    std::int32_t GetRemoteConfigItemExtraTimeStar() const override {
-        return AnalyticsManager::GetRemoteConfigItemExtraTimeStar();
-    }
-    std::int32_t GetRemoteConfigItemDestroyBombStar() const override {
-        return AnalyticsManager::GetRemoteConfigItemDestroyBombStar();
-    }
-    std::int32_t GetRemoteConfigItemBombStar() const override { return AnalyticsManager::GetRemoteConfigItemBombStar(); }
-    std::int32_t GetRemoteConfigItemShuffleStar() const override {
-        return AnalyticsManager::GetRemoteConfigItemShuffleStar();
-    }
-    std::int32_t GetRemoteConfigItemSearchStar() const override {
-        return AnalyticsManager::GetRemoteConfigItemSearchStar();
-    }
-    std::int32_t GetRemoteConfigItemIncreaseStarByNumLevel() const override {
-        return AnalyticsManager::GetRemoteConfigItemIncreaseStarByNumLevel();
-    }
-    std::int32_t GetRemoteConfigItemIncreaseStarPercent() const override {
-        return AnalyticsManager::GetRemoteConfigItemIncreaseStarPercent();
-    }
-    std::int32_t GetRemoteConfigItemIncreaseStarMaxPercent() const override {
-        return AnalyticsManager::GetRemoteConfigItemIncreaseStarMaxPercent();
-    }
-    std::int32_t GetRemoteConfigBombSecondPercent() const override {
-        return AnalyticsManager::GetRemoteConfigBombSecondPercent();
-    }
-    std::int32_t GetRemoteConfigStoreVersionCode(std::int32_t) const override {
-        return AnalyticsManager::GetRemoteConfigStoreVersionCode();
-    }
+    RemoteConfigPlatform Platform() const override { return AnalyticsManager::GetRemoteConfigPlatform(); }
+    RemoteConfigCommon Common() const override { return AnalyticsManager::GetRemoteConfigCommon(); }
 };
 
 class DebugHookImpl final : public IDebugEventReporter {
@@ -335,20 +148,9 @@ void AnalyticsManager::LoadDefaultConfig() {
     auto platformRecord = std::make_unique<RemoteConfigPlatform>(DefaultPlatform());
     auto commonRecord = std::make_unique<RemoteConfigCommon>(DefaultCommon());
     if (platform::PreferenceStore* prefs = Prefs()) {
-        platformRecord->min_store_ver = CachedInt(*prefs, "min_store_ver", platformRecord->min_store_ver, 0, kMaxVersion);
-        for (const auto& f : kTextFields) {
-            // The untiered ids are never cached: they come out empty.
-            if (f.isStored) platformRecord.get()->*f.field = CachedText(*prefs, f.name, platformRecord.get()->*f.field);
-        }
-        for (const auto& f : kFlagFields) {
-            const bool fallback = platformRecord.get()->*f.field;
-            platformRecord.get()->*f.field = prefs->GetInt(f.name, fallback ? 1 : 0) == 1;
-        }
-        for (const auto& f : kCommonFields) {
-            // Fields that are never cached keep their defaults.
-            if (f.isStored)
-                commonRecord.get()->*f.field = CachedInt(*prefs, f.name, commonRecord.get()->*f.field, f.min, f.max);
-        }
+        // Fields that are never cached keep their defaults.
+        ReadCachedRecord(*prefs, *platformRecord, CacheDamaged);
+        ReadCachedRecord(*prefs, *commonRecord, CacheDamaged);
     }
     _remoteConfigPlatform = std::move(platformRecord);
     _remoteConfigCommon = std::move(commonRecord);
@@ -403,22 +205,8 @@ void AnalyticsManager::_SaveRemoteConfig() {
     // "android": accepted only with its five high-tier unit ids.
     std::unique_ptr<RemoteConfigPlatform> platformRecord;
     if (auto obj = ParseObject(service.GetString("android"))) {
-        FieldReader reader(*obj, "configPlatform");
         auto record = std::make_unique<RemoteConfigPlatform>(DefaultPlatform());
-        bool isComplete = true;
-        if (auto v = reader.Int("min_store_ver", 0, kMaxVersion)) record->min_store_ver = *v;
-        for (const auto& f : kTextFields) {
-            auto v = reader.Text(f.name);
-            if (v) {
-                record.get()->*f.field = *v;
-            } else if (f.isRequired) {
-                isComplete = false;
-            }
-        }
-        for (const auto& f : kFlagFields) {
-            if (auto v = reader.Flag(f.name)) record.get()->*f.field = *v;
-        }
-        if (isComplete) platformRecord = std::move(record);
+        if (ReadRemoteRecord(*obj, *record, RemoteRefusal("configPlatform"))) platformRecord = std::move(record);
     }
     if (!platformRecord) {
         LogDebug("configPlatform_parse");
@@ -427,35 +215,15 @@ void AnalyticsManager::_SaveRemoteConfig() {
     }
     _remoteConfigPlatform = std::move(platformRecord);
     const RemoteConfigPlatform& p = *_remoteConfigPlatform;
-    if (prefs != nullptr) {
-        prefs->SetInt("min_store_ver", p.min_store_ver);
-        for (const auto& f : kTextFields) {
-            if (f.isStored) prefs->SetString(f.name, p.*f.field);
-        }
-        for (const auto& f : kFlagFields) prefs->SetInt(f.name, p.*f.field ? 1 : 0);
-    }
+    if (prefs != nullptr) WriteCachedRecord(*prefs, p);
     if (!p.interstitial_id.empty()) MyAdsManager::Instance()->SetDefaultInterstitialAdId(p.interstitial_id);
     if (!p.rewarded_id.empty()) MyAdsManager::Instance()->SetDefaultRewardedAdId(p.rewarded_id);
 
     // "common": accepted only with non-zero offsets and gift wait.
     std::unique_ptr<RemoteConfigCommon> commonRecord;
     if (auto obj = ParseObject(service.GetString("common"))) {
-        FieldReader reader(*obj, "configCommon");
         auto record = std::make_unique<RemoteConfigCommon>(DefaultCommon());
-        for (const auto& f : kCommonFields) {
-            bool isRequired = false;
-            for (const char* r : kCommonRequired) isRequired = isRequired || std::string_view(r) == f.name;
-            auto v = reader.Int(f.name, f.min, f.max);
-            if (v) {
-                record.get()->*f.field = *v;
-            } else if (isRequired) {
-                record.get()->*f.field = 0;  // absent or refused: the acceptance test fails
-            }
-        }
-        if (record->banner_offset_millisecond != 0 && record->interstitial_offset_millisecond != 0 &&
-            record->gift_second != 0) {
-            commonRecord = std::move(record);
-        }
+        if (ReadRemoteRecord(*obj, *record, RemoteRefusal("configCommon"))) commonRecord = std::move(record);
     }
     if (!commonRecord) {
         LogDebug("configCommon_parse");
@@ -464,14 +232,12 @@ void AnalyticsManager::_SaveRemoteConfig() {
     }
     _remoteConfigCommon = std::move(commonRecord);
     if (prefs != nullptr) {
-        for (const auto& f : kCommonFields) {
-            if (f.isStored) prefs->SetInt(f.name, _remoteConfigCommon.get()->*f.field);
-        }
+        WriteCachedRecord(*prefs, *_remoteConfigCommon);
         prefs->Flush();
     }
 }
 
-const AnalyticsManager::RemoteConfigPlatform& AnalyticsManager::_Platform() {
+const AnalyticsManager::RemoteConfigPlatform& AnalyticsManager::GetRemoteConfigPlatform() {
     _ParsePending();
     if (!_remoteConfigPlatform) {
         LogDebug("configPlatform_null");
@@ -480,7 +246,7 @@ const AnalyticsManager::RemoteConfigPlatform& AnalyticsManager::_Platform() {
     return *_remoteConfigPlatform;
 }
 
-const AnalyticsManager::RemoteConfigCommon& AnalyticsManager::_Common() {
+const AnalyticsManager::RemoteConfigCommon& AnalyticsManager::GetRemoteConfigCommon() {
     _ParsePending();
     if (!_remoteConfigCommon) {
         LogDebug("configCommon_null");
@@ -488,48 +254,6 @@ const AnalyticsManager::RemoteConfigCommon& AnalyticsManager::_Common() {
     }
     return *_remoteConfigCommon;
 }
-
-// ---- getters -------------------------------------------------------------------------
-
-std::int32_t AnalyticsManager::GetRemoteConfigStoreVersionCode() { return _Platform().min_store_ver; }
-std::string AnalyticsManager::GetRemoteConfigInterstitialMedium() { return _Platform().interstitial_id_medium; }
-std::string AnalyticsManager::GetRemoteConfigInterstitialHigh() { return _Platform().interstitial_id_high; }
-std::string AnalyticsManager::GetRemoteConfigInterstitialHigh2() { return _Platform().interstitial_id_high2; }
-std::string AnalyticsManager::GetRemoteConfigRewardedVideoMedium() { return _Platform().rewarded_id_medium; }
-std::string AnalyticsManager::GetRemoteConfigRewardedVideoHigh() { return _Platform().rewarded_id_high; }
-std::string AnalyticsManager::GetRemoteConfigRewardedVideoHigh2() { return _Platform().rewarded_id_high2; }
-bool AnalyticsManager::GetRemoteConfigInhouseAdFernwick() { return _Platform().inhouse_ad_fernwick; }
-bool AnalyticsManager::GetRemoteConfigInhouseAdBrambleton() { return _Platform().inhouse_ad_brambleton; }
-bool AnalyticsManager::GetRemoteConfigInhouseAdPindarow() { return _Platform().inhouse_ad_pindarow; }
-bool AnalyticsManager::GetRemoteConfigInhouseAdGrisholt() { return _Platform().inhouse_ad_grisholt; }
-bool AnalyticsManager::GetRemoteConfigInhouseAdTolvary() { return _Platform().inhouse_ad_tolvary; }
-
-#define QM_COMMON_GETTER(Getter, field) \
-    std::int32_t AnalyticsManager::Getter() { return _Common().field; }
-QM_COMMON_GETTER(GetRemoteConfigFreeGiftFirstSecond, first_gift_second)
-QM_COMMON_GETTER(GetRemoteConfigFreeGiftSecond, gift_second)
-QM_COMMON_GETTER(GetRemoteConfigAddTimeSecond, add_time_second)
-QM_COMMON_GETTER(GetRemoteConfigAddTimeStarPercent, add_time_star_percent)
-QM_COMMON_GETTER(GetRemoteConfigBombSecondPercent, bomb_second_percent)
-QM_COMMON_GETTER(GetRemoteConfigItemIncreaseStarByNumLevel, item_increase_star_by_num_level)
-QM_COMMON_GETTER(GetRemoteConfigItemIncreaseStarPercent, item_increase_star_percent)
-QM_COMMON_GETTER(GetRemoteConfigItemIncreaseStarMaxPercent, item_increase_star_max_percent)
-QM_COMMON_GETTER(GetRemoteConfigItemShuffleStar, item_shuffle_star)
-QM_COMMON_GETTER(GetRemoteConfigItemSearchStar, item_search_star)
-QM_COMMON_GETTER(GetRemoteConfigItemExtraTimeStar, item_extra_time_star)
-QM_COMMON_GETTER(GetRemoteConfigItemExtraTimeSecond, item_extra_time_second)
-QM_COMMON_GETTER(GetRemoteConfigItemDestroyBombStar, item_destroy_bomb_star)
-QM_COMMON_GETTER(GetRemoteConfigItemBombStar, item_bomb_star)
-QM_COMMON_GETTER(GetRemoteConfigPassedSecondToCountDefeatStreak, passed_second_to_count_defeat_streak)
-QM_COMMON_GETTER(GetRemoteConfigDefeatStreakForExtraSecond, defeat_streak_for_extra_second)
-QM_COMMON_GETTER(GetRemoteConfigDefeatStreakExtraSecond, defeat_streak_extra_second)
-QM_COMMON_GETTER(GetRemoteConfigDefeatStreakForExtraSecond2, defeat_streak_for_extra_second2)
-QM_COMMON_GETTER(GetRemoteConfigDefeatStreakExtraSecond2, defeat_streak_extra_second2)
-QM_COMMON_GETTER(GetRemoteConfigDefeatStreakForExtraSecond3, defeat_streak_for_extra_second3)
-QM_COMMON_GETTER(GetRemoteConfigDefeatStreakExtraSecond3, defeat_streak_extra_second3)
-QM_COMMON_GETTER(GetRemoteConfigDefeatStreakForExtraSecond4, defeat_streak_for_extra_second4)
-QM_COMMON_GETTER(GetRemoteConfigDefeatStreakExtraSecond4, defeat_streak_extra_second4)
-#undef QM_COMMON_GETTER
 
 // ---- the two primitives ------------------------------------------------------------
 

@@ -31,58 +31,15 @@ class AnalyticsManager {
 public:
     using ELanguage = MyLocalizationManagerBase::ELanguage;
 
-    // Values of the remote key "android".
-    struct RemoteConfigPlatform {
-        std::int32_t min_store_ver = 0;
-        std::string banner_id_high;
-        std::string interstitial_id;
-        std::string interstitial_id_medium;
-        std::string interstitial_id_high;
-        std::string interstitial_id_high2;
-        std::string rewarded_id;
-        std::string rewarded_id_medium;
-        std::string rewarded_id_high;
-        std::string rewarded_id_high2;
-        bool inhouse_ad_fernwick = true;
-        bool inhouse_ad_brambleton = true;
-        bool inhouse_ad_pindarow = false;
-        bool inhouse_ad_grisholt = true;
-        bool inhouse_ad_tolvary = true;
-    };
-
-    // Values of the remote key "common".
-    struct RemoteConfigCommon {
-        std::int32_t banner_offset_millisecond = 40000;
-        std::int32_t interstitial_offset_millisecond = 270000;
-        std::int32_t first_gift_second = 600;
-        std::int32_t gift_second = 18000;
-        std::int32_t add_time_second = 120;
-        std::int32_t add_time_star_percent = 140;
-        std::int32_t bomb_second_percent = 120;
-        std::int32_t item_increase_star_by_num_level = 10;
-        std::int32_t item_increase_star_percent = 5;
-        std::int32_t item_increase_star_max_percent = 100;
-        std::int32_t item_shuffle_star = 300;
-        std::int32_t item_search_star = 300;
-        std::int32_t item_extra_time_star = 500;
-        std::int32_t item_extra_time_second = 60;
-        std::int32_t item_destroy_bomb_star = 500;
-        std::int32_t item_bomb_star = 600;
-        std::int32_t passed_second_to_count_defeat_streak = 15;
-        std::int32_t defeat_streak_for_extra_second = 3;
-        std::int32_t defeat_streak_extra_second = 15;
-        std::int32_t defeat_streak_for_extra_second2 = 5;
-        std::int32_t defeat_streak_extra_second2 = 30;
-        std::int32_t defeat_streak_for_extra_second3 = 7;
-        std::int32_t defeat_streak_extra_second3 = 45;
-        std::int32_t defeat_streak_for_extra_second4 = 9;
-        std::int32_t defeat_streak_extra_second4 = 60;
-    };
+    // The records of the remote keys "android" and "common"
+    // (data/RemoteConfigRecord.h: members, defaults and the field tables).
+    using RemoteConfigPlatform = ::RemoteConfigPlatform;
+    using RemoteConfigCommon = ::RemoteConfigCommon;
 
     AnalyticsManager() = delete;
 
     // The longest remote or cached text value accepted (unit ids are far shorter).
-    static constexpr std::size_t MAX_REMOTE_TEXT_LENGTH = 256;
+    static constexpr std::size_t MAX_REMOTE_TEXT_LENGTH = kRemoteTextMaxLength;
 
     // ---- wiring ----
     // The outside service (none: the process-wide LocalAnalyticsService).
@@ -108,42 +65,72 @@ public:
     static bool IsFetched() { return _isFetched; }
     static bool IsSaved() { return _isSaved; }
 
-    static std::int32_t GetRemoteConfigStoreVersionCode();
-    static std::string GetRemoteConfigInterstitialMedium();
-    static std::string GetRemoteConfigInterstitialHigh();
-    static std::string GetRemoteConfigInterstitialHigh2();
-    static std::string GetRemoteConfigRewardedVideoMedium();
-    static std::string GetRemoteConfigRewardedVideoHigh();
-    static std::string GetRemoteConfigRewardedVideoHigh2();
-    static bool GetRemoteConfigInhouseAdFernwick();
-    static bool GetRemoteConfigInhouseAdBrambleton();
-    static bool GetRemoteConfigInhouseAdPindarow();
-    static bool GetRemoteConfigInhouseAdGrisholt();
-    static bool GetRemoteConfigInhouseAdTolvary();
+    // The held records. Each getter first parses values fetched and not yet
+    // parsed; a record not yet built raises "configPlatform_null" or
+    // "configCommon_null" and both are built from the cache and defaults.
+    static const RemoteConfigPlatform& GetRemoteConfigPlatform();
+    static const RemoteConfigCommon& GetRemoteConfigCommon();
 
-    static std::int32_t GetRemoteConfigFreeGiftFirstSecond();
-    static std::int32_t GetRemoteConfigFreeGiftSecond();
-    static std::int32_t GetRemoteConfigAddTimeSecond();
-    static std::int32_t GetRemoteConfigAddTimeStarPercent();
-    static std::int32_t GetRemoteConfigBombSecondPercent();
-    static std::int32_t GetRemoteConfigItemIncreaseStarByNumLevel();
-    static std::int32_t GetRemoteConfigItemIncreaseStarPercent();
-    static std::int32_t GetRemoteConfigItemIncreaseStarMaxPercent();
-    static std::int32_t GetRemoteConfigItemShuffleStar();
-    static std::int32_t GetRemoteConfigItemSearchStar();
-    static std::int32_t GetRemoteConfigItemExtraTimeStar();
-    static std::int32_t GetRemoteConfigItemExtraTimeSecond();
-    static std::int32_t GetRemoteConfigItemDestroyBombStar();
-    static std::int32_t GetRemoteConfigItemBombStar();
-    static std::int32_t GetRemoteConfigPassedSecondToCountDefeatStreak();
-    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond();
-    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond();
-    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond2();
-    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond2();
-    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond3();
-    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond3();
-    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond4();
-    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond4();
+    static std::int32_t GetRemoteConfigStoreVersionCode() { return GetRemoteConfigPlatform().min_store_ver; }
+    static std::string GetRemoteConfigInterstitialMedium() { return GetRemoteConfigPlatform().interstitial_id_medium; }
+    static std::string GetRemoteConfigInterstitialHigh() { return GetRemoteConfigPlatform().interstitial_id_high; }
+    static std::string GetRemoteConfigInterstitialHigh2() { return GetRemoteConfigPlatform().interstitial_id_high2; }
+    static std::string GetRemoteConfigRewardedVideoMedium() { return GetRemoteConfigPlatform().rewarded_id_medium; }
+    static std::string GetRemoteConfigRewardedVideoHigh() { return GetRemoteConfigPlatform().rewarded_id_high; }
+    static std::string GetRemoteConfigRewardedVideoHigh2() { return GetRemoteConfigPlatform().rewarded_id_high2; }
+    static bool GetRemoteConfigInhouseAdFernwick() { return GetRemoteConfigPlatform().inhouse_ad_fernwick; }
+    static bool GetRemoteConfigInhouseAdBrambleton() { return GetRemoteConfigPlatform().inhouse_ad_brambleton; }
+    static bool GetRemoteConfigInhouseAdPindarow() { return GetRemoteConfigPlatform().inhouse_ad_pindarow; }
+    static bool GetRemoteConfigInhouseAdGrisholt() { return GetRemoteConfigPlatform().inhouse_ad_grisholt; }
+    static bool GetRemoteConfigInhouseAdTolvary() { return GetRemoteConfigPlatform().inhouse_ad_tolvary; }
+
+    static std::int32_t GetRemoteConfigFreeGiftFirstSecond() { return GetRemoteConfigCommon().first_gift_second; }
+    static std::int32_t GetRemoteConfigFreeGiftSecond() { return GetRemoteConfigCommon().gift_second; }
+    static std::int32_t GetRemoteConfigAddTimeSecond() { return GetRemoteConfigCommon().add_time_second; }
+    static std::int32_t GetRemoteConfigAddTimeStarPercent() { return GetRemoteConfigCommon().add_time_star_percent; }
+    static std::int32_t GetRemoteConfigBombSecondPercent() { return GetRemoteConfigCommon().bomb_second_percent; }
+    static std::int32_t GetRemoteConfigItemIncreaseStarByNumLevel() {
+        return GetRemoteConfigCommon().item_increase_star_by_num_level;
+    }
+    static std::int32_t GetRemoteConfigItemIncreaseStarPercent() {
+        return GetRemoteConfigCommon().item_increase_star_percent;
+    }
+    static std::int32_t GetRemoteConfigItemIncreaseStarMaxPercent() {
+        return GetRemoteConfigCommon().item_increase_star_max_percent;
+    }
+    static std::int32_t GetRemoteConfigItemShuffleStar() { return GetRemoteConfigCommon().item_shuffle_star; }
+    static std::int32_t GetRemoteConfigItemSearchStar() { return GetRemoteConfigCommon().item_search_star; }
+    static std::int32_t GetRemoteConfigItemExtraTimeStar() { return GetRemoteConfigCommon().item_extra_time_star; }
+    static std::int32_t GetRemoteConfigItemExtraTimeSecond() { return GetRemoteConfigCommon().item_extra_time_second; }
+    static std::int32_t GetRemoteConfigItemDestroyBombStar() { return GetRemoteConfigCommon().item_destroy_bomb_star; }
+    static std::int32_t GetRemoteConfigItemBombStar() { return GetRemoteConfigCommon().item_bomb_star; }
+    static std::int32_t GetRemoteConfigPassedSecondToCountDefeatStreak() {
+        return GetRemoteConfigCommon().passed_second_to_count_defeat_streak;
+    }
+    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond() {
+        return GetRemoteConfigCommon().defeat_streak_for_extra_second;
+    }
+    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond() {
+        return GetRemoteConfigCommon().defeat_streak_extra_second;
+    }
+    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond2() {
+        return GetRemoteConfigCommon().defeat_streak_for_extra_second2;
+    }
+    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond2() {
+        return GetRemoteConfigCommon().defeat_streak_extra_second2;
+    }
+    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond3() {
+        return GetRemoteConfigCommon().defeat_streak_for_extra_second3;
+    }
+    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond3() {
+        return GetRemoteConfigCommon().defeat_streak_extra_second3;
+    }
+    static std::int32_t GetRemoteConfigDefeatStreakForExtraSecond4() {
+        return GetRemoteConfigCommon().defeat_streak_for_extra_second4;
+    }
+    static std::int32_t GetRemoteConfigDefeatStreakExtraSecond4() {
+        return GetRemoteConfigCommon().defeat_streak_extra_second4;
+    }
 
     // The built-in defaults (the tiered unit ids come from "Configs/services").
     static RemoteConfigPlatform DefaultPlatform();
@@ -301,8 +288,6 @@ private:
     static void _OnFetchRemoteConfigComplete();
     static void _SaveRemoteConfig();
     static void _ParsePending();
-    static const RemoteConfigPlatform& _Platform();
-    static const RemoteConfigCommon& _Common();
     static std::string _Shape();
     static void _LogLevelEnd(const char* modeName, int level, bool isWin);
 

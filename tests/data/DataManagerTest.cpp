@@ -148,10 +148,10 @@ TEST(DataManager, BombTimeNeverEndsInZeroOrOne) {
     DataFixture f;
     const auto data = f.Make();
     EXPECT_EQ(data->GetBombTime(8, 8, 40), 43);
-    f.remote.bomb_second_percent = 0;
+    f.remote.CommonRecord.bomb_second_percent = 0;
     EXPECT_EQ(data->GetBombTime(6, 6, 36), 18);
     EXPECT_EQ(data->GetBombTime(6, 6, 42), 19);
-    f.remote.bomb_second_percent = 120;
+    f.remote.CommonRecord.bomb_second_percent = 120;
     for (int rows = 6; rows <= 17; ++rows) {
         for (int pieces = 2; pieces <= rows * 10; pieces += 2) {
             const int seconds = data->GetBombTime(rows, 10, pieces);
@@ -176,7 +176,7 @@ TEST(DataManager, ItemPricesGrowWithTheLevelInSinglePrecision) {
     EXPECT_EQ(data->GetItemUnlockStar(EGameItemType::DestroyBomb), 500);
     EXPECT_EQ(data->GetItemUnlockStar(EGameItemType::Rocket), 600);
     // A growth step of zero levels means no growth.
-    f.remote.item_increase_star_by_num_level = 0;
+    f.remote.CommonRecord.item_increase_star_by_num_level = 0;
     EXPECT_EQ(data->GetItemStar(EGameItemType::Search, 500), 300);
 }
 
@@ -189,7 +189,7 @@ TEST(DataManager, ClientVersionAndUpdateReminder) {
     const auto data = f.Make(LevelScreenClass::Tall(), table, "1.0.12");
     // The store version defaults to the client's own: no reminder.
     EXPECT_FALSE(data->IsRemindUpdateVersion());
-    f.remote.min_store_ver = 1013;
+    f.remote.PlatformRecord.min_store_ver = 1013;
     EXPECT_TRUE(data->IsRemindUpdateVersion());
     EXPECT_EQ(f.preferences.GetString("RemindUpdateVersionTargetTimestamp"), std::to_string(f.now + 86400000));
     f.now += 86399999;

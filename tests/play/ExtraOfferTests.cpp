@@ -21,7 +21,6 @@ namespace {
 class ExtraOfferTest : public GameSceneFixture {
 protected:
     void SetUp() override {
-        MyAdsManager::SetService(&ads);
         ads.SetAutoRespond(false);
         GameSceneFixture::SetUp();
         if (HasFatalFailure()) return;
@@ -39,10 +38,6 @@ protected:
         scene->TimeBarView()->SetRemainingPlus(2);
     }
     void BeforeScene() override { ProfileManager::Instance().SetStar(5); }
-    void TearDown() override {
-        GameSceneFixture::TearDown();
-        MyAdsManager::SetService(nullptr);
-    }
     // Answers every pending load of the format; the manager reports a few frames later.
     void Answer(AdFormat format, bool isSuccess) {
         while (ads.CompleteLoad(format, isSuccess)) {
@@ -62,7 +57,6 @@ protected:
         return !scene->TimeBarView()->IsActive() && !scene->BoardView()->GetGameObject()->ActiveSelf();
     }
 
-    platform::LocalAdsService ads;
 };
 
 TEST_F(ExtraOfferTest, AWatchedVideoGrantsTheStarsOnceAndTheOfferStaysUntilClosed) {

@@ -507,13 +507,8 @@ namespace {
 class AdChainTest : public GameSceneTest {
 protected:
     void SetUp() override {
-        MyAdsManager::SetService(&ads);
         ads.SetAutoRespond(false);
         GameSceneTest::SetUp();
-    }
-    void TearDown() override {
-        GameSceneTest::TearDown();
-        MyAdsManager::SetService(nullptr);
     }
     // Fails the pending rewarded load and waits for the next one; its wait in seconds, or -1.
     float FailAndWait() {
@@ -525,7 +520,6 @@ protected:
         }
         return -1;
     }
-    platform::LocalAdsService ads;
 };
 
 TEST_F(AdChainTest, ARewardedChainWalksTheTiersWithGrowingWaits) {

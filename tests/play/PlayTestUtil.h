@@ -1,5 +1,6 @@
-// A headless engine with the static data and a profile in memory, and small
-// layout pieces for the level-play views built from templates.
+// A headless engine with the static data and a profile in memory (the game's
+// services context without its screens, every outside service in its local
+// form), and small layout pieces for the level-play views built from templates.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "ui/MyUGUIManager.h"
 #include "ui/MyUGUIPopupBase.h"
 #include "ui/MyUGUISceneBase.h"
+#include "tests/support/GameTestFixture.h"
 
 namespace playtest {
 
@@ -159,11 +161,9 @@ inline LevelModel MakeLevel(int numRow, int numCol, int numType, int second = 0,
     return m;
 }
 
-class PlayFixture : public ::testing::Test {
+class PlayFixture : public qmtest::GameTestFixture {
 protected:
     void SetUp() override {
-        engine = std::make_unique<platform::Engine>();
-        engine->Resources().SetRoot(QM_RESOURCE_ROOT);
         platform::RegisterUIComponents();
         RegisterPlayTypes();
         // The screen configuration also names the screens of other folders;
@@ -171,19 +171,22 @@ protected:
         for (const char* name : {"SplashScene", "MainMenuScene", "MyUGUISampleScene"})
             MyUGUIManager::SceneClasses().Ensure<MyUGUIScene>(name);
         MyUGUIManager::HUDClasses().Ensure<MyUGUIHUD>("MyUGUISampleHUD");
-        DataManagerContext data;
-        data.Preferences = &preferences;
-        data.Random = &levelRandom;
-        data.Screen = LevelScreenClass{};
-        DataManager::SetInstance(std::make_unique<DataManager>(data));
-        ProfileManagerContext profile;
-        profile.Preferences = &preferences;
-        ProfileManager::SetInstance(std::make_unique<ProfileManager>(profile));
+        // No screens of the game: the static data and the profile on the
+        // fixture's own preference store and level generator.
+        GameBoot::GameServicesOptions options = LocalOptions();
+        options.engine.resourceRoot = QM_RESOURCE_ROOT;
+        options.isScreens = false;
+        options.data = [this](DataManagerContext& data) {
+            data.Preferences = &preferences;
+            data.Random = &levelRandom;
+            data.Screen = LevelScreenClass{};
+        };
+        options.profile = [this](ProfileManagerContext& profile) { profile.Preferences = &preferences; };
+        engine = &StartServices(std::move(options));
     }
     void TearDown() override {
-        engine.reset();
-        ProfileManager::SetInstance(nullptr);
-        DataManager::SetInstance(nullptr);
+        StopServices();
+        engine = nullptr;
     }
 
     platform::GameObject* Build(const json& node) {
@@ -201,7 +204,7 @@ protected:
     // Steps whole frames for about `seconds` of game time (1/60 s frames).
     void RunSeconds(float seconds) { engine->RunFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
-    std::unique_ptr<platform::Engine> engine;
+    platform::Engine* engine = nullptr;
     platform::MemoryPreferenceStore preferences;
     platform::Random levelRandom{2026};
 };

@@ -56,7 +56,8 @@ protected:
     ScopedEnv dataDir{"QM_DATA_DIR", folder.Path().c_str()};
     ScopedEnv sessionBus{"DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str()};
     ScopedEnv runtimeDir{"XDG_RUNTIME_DIR", nullptr};  // no systemd timers
-    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<GameBoot::GameServices> context;
+    platform::Engine* engine = nullptr;
 
     void SetUp() override {
         server = std::make_unique<qmtest::FakeNotificationServer>(bus.Address());
@@ -67,27 +68,20 @@ protected:
         Shutdown();
         GameBoot::RegisterTypes();
         MyUGUIManager::SceneClasses().Ensure<StandInGameScene>("GameScene");
-        ResettableBooter::Reset();
-        AnalyticsManager::Reset();
-        GameCenterManager::Reset();
-        LocalNotificationManager::Reset();
-        platform::EngineOptions options = ScreensEngineOptions();
-        options.preferences = std::make_unique<platform::FilePreferenceStore>(folder.Path());
-        engine = std::make_unique<platform::Engine>(std::move(options));
-        engine->Headless()->SetScreenSize(1080, 1920);
-        engine->Headless()->SetWallClock(1'800'000'000'000);
-        GameBoot::InstallDesktopServices(*engine);
-        GameBoot::InstallSingletons(*engine);
+        GameBoot::GameServicesOptions options;
+        options.engine = ScreensEngineOptions();
+        options.engine.preferences = std::make_unique<platform::FilePreferenceStore>(folder.Path());
+        options.screenWidth = 1080;
+        options.screenHeight = 1920;
+        options.wallClockMs = 1'800'000'000'000;
+        options.isDesktopServices = true;
+        context = std::make_unique<GameBoot::GameServices>(std::move(options));
+        engine = &context->Engine();
         GameBoot::Start(*engine);
     }
     void Shutdown() {
-        if (!engine) return;
-        engine->Workers().JoinAll();
-        GameBoot::UninstallDesktopServices();
-        engine.reset();
-        ProfileManager::SetInstance(nullptr);
-        DataManager::SetInstance(nullptr);
-        AnalyticsManager::Reset();
+        context.reset();
+        engine = nullptr;
     }
     void TearDown() override { Shutdown(); }
 

@@ -9,23 +9,16 @@
 
 #include "data/DataManager.h"
 #include "data/ProfileManager.h"
-#include "platform/AdsService.h"
-#include "platform/AnalyticsService.h"
-#include "platform/CloudKeyValueStore.h"
-#include "platform/ConsentService.h"
 #include "platform/Engine.h"
-#include "platform/GamesService.h"
-#include "platform/NotificationService.h"
-#include "platform/Random.h"
+#include "play/PlayTypes.h"
 #include "screens/GameBoot.h"
 #include "services/AnalyticsManager.h"
 #include "services/GDPR.h"
 #include "services/GameCenterManager.h"
 #include "services/LocalNotificationManager.h"
 #include "services/MyAdsManager.h"
-#include "ui/MyUGUIBooter.h"
+#include "tests/support/GameTestFixture.h"
 #include "ui/MyUGUIManager.h"
-#include "play/PlayTypes.h"
 
 // Stands in for the game screen, which the play library provides.
 class StandInGameScene : public MyUGUIScene {
@@ -34,59 +27,37 @@ public:
         : MyUGUIScene(id, std::move(prefab), initWhenLoad, hideHUD, fadeIn, fadeOut) {}
 };
 
-class ResettableBooter : public MyUGUIBooter {
-public:
-    static void Reset() { _isBooted = false; }
-};
-
 inline platform::EngineOptions ScreensEngineOptions() {
     platform::EngineOptions options;
     options.resourceRoot = QM_RESOURCE_ROOT;
     return options;
 }
 
-class ScreensFixture : public ::testing::Test {
+class ScreensFixture : public qmtest::GameTestFixture {
 protected:
     static constexpr std::int64_t kNow = 1'800'000'000'000;  // a fixed wall clock (ms)
 
-    std::unique_ptr<platform::Engine> engine;
-    platform::LocalAnalyticsService analytics;
-    platform::LocalAdsService ads;
-    platform::LocalGamesService games;
-    platform::LocalCloudKeyValueStore cloud;
-    platform::LocalNotificationService notifications;
-    // The player agreed to collection; the consent form is not shown.
-    platform::LocalConsentService consent;
-    platform::Random random{20261227};
+    // The running game's engine; none between Shutdown and Boot.
+    platform::Engine* engine = nullptr;
 
     void SetUp() override { Boot(); }
     void TearDown() override { Shutdown(); }
 
-    // Starts the game: a new engine, the services in their local form, the
-    // singletons and the booter (again after Shutdown for a later start).
+    // Starts the game: the services context (a new engine, the services in
+    // their local form, the singletons), then the booter (again after
+    // Shutdown for a later start).
     void Boot() {
         GameBoot::RegisterTypes();
         MyUGUIManager::SceneClasses().Ensure<StandInGameScene>("GameScene");
         // The stand-in shows the game screen's layout: its components resolve.
         RegisterPlayTypes();
-        ResettableBooter::Reset();
-        engine = std::make_unique<platform::Engine>(MakeEngineOptions());
-        engine->Headless()->SetScreenSize(1080, 1920);
-        engine->Headless()->SetWallClock(kNow);
-        AnalyticsManager::Reset();
-        AnalyticsManager::SetService(&analytics);
-        GameCenterManager::Reset();
-        GameCenterManager::SetService(&games);
-        GameCenterManager::SetCloud(&cloud);
-        GameCenterManager::SetRandom(&random);
-        MyAdsManager::SetService(&ads);
-        consent.SetChoice(platform::ConsentChoice::Granted);
+        GameBoot::GameServicesOptions options = LocalOptions();
+        options.engine = MakeEngineOptions();
+        options.screenWidth = 1080;
+        options.screenHeight = 1920;
+        options.wallClockMs = kNow;
         consent.SetStatus(platform::ConsentStatus::Obtained);
-        GDPR::SetService(&consent);
-        LocalNotificationManager::Reset();
-        LocalNotificationManager::SetService(&notifications);
-        LocalNotificationManager::SetRandom(&random);
-        GameBoot::InstallSingletons(*engine);
+        engine = &StartServices(std::move(options));
         PrepareProfile();
         GameBoot::Start(*engine);
     }
@@ -96,23 +67,10 @@ protected:
     // Runs before the booter: values the test wants in place at start.
     virtual void PrepareProfile() {}
 
-    // The game goes: the engine and every service and singleton set by Boot.
+    // The game goes: the engine, then every service and singleton set by Boot.
     void Shutdown() {
-        if (!engine) return;
-        engine->Workers().JoinAll();
-        engine.reset();
-        GameCenterManager::Reset();
-        AnalyticsManager::Reset();
-        AnalyticsManager::SetService(nullptr);
-        GameCenterManager::SetService(nullptr);
-        GameCenterManager::SetCloud(nullptr);
-        GameCenterManager::SetRandom(nullptr);
-        MyAdsManager::SetService(nullptr);
-        GDPR::SetService(nullptr);
-        LocalNotificationManager::SetService(nullptr);
-        LocalNotificationManager::SetRandom(nullptr);
-        ProfileManager::SetInstance(nullptr);
-        DataManager::SetInstance(nullptr);
+        StopServices();
+        engine = nullptr;
     }
 
     MyUGUIManager* Manager() { return MyUGUIManager::Instance(); }
@@ -134,12 +92,4 @@ protected:
             },
             maxFrames);
     }
-
-    int CountEvent(const std::string& name) const {
-        int n = 0;
-        for (const auto& e : analytics.Events()) n += e == name ? 1 : 0;
-        return n;
-    }
-
-    ProfileManager& Profile() { return ProfileManager::Instance(); }
 };

@@ -5,36 +5,19 @@
 
 #include "board/GameBoardView.h"
 #include "content/MyLocalizationManager.h"
-#include "data/DataManager.h"
 #include "data/ProfileManager.h"
 #include "platform/CanvasSystem.h"
 #include "platform/InputState.h"
 #include "platform/Log.h"
 #include "play/GameScene.h"
-#include "screens/FreeGiftPopup.h"
 #include "screens/GameBoot.h"
-#include "screens/LuckywheelPopup.h"
 #include "screens/MainMenuScene.h"
-#include "screens/PausePopup.h"
-#include "screens/ResultPopup.h"
-#include "screens/CrossPromotionBanner.h"
-#include "services/AnalyticsManager.h"
-#include "services/GameCenterManager.h"
-#include "services/LocalNotificationManager.h"
-#include "services/MyAdsManager.h"
 #include "tools/gallery/LayoutChecks.h"
-#include "ui/MyUGUIBooter.h"
 #include "ui/MyUGUIManager.h"
 
 namespace gallery {
 
 namespace {
-
-// The booter starts the game once per process; every session is a new start.
-class SessionBooter : public MyUGUIBooter {
-public:
-    static void Reset() { _isBooted = false; }
-};
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -44,48 +27,28 @@ bool InTransition(EBaseState state) {
     return state != EBaseState::Update && state != EBaseState::Idle;
 }
 
-void SetPopupRandoms(platform::Random* random) {
-    ResultPopup::SetRandom(random);
-    PausePopup::SetRandom(random);
-    FreeGiftPopup::SetRandom(random);
-    LuckywheelPopup::SetRandom(random);
-    CrossPromotionBanner::SetRandom(random);
-}
-
 }  // namespace
 
 Session::Session(SessionOptions options)
     : options_(std::move(options)), random_(options_.seed), popupRandom_(options_.seed + 1) {
     GameBoot::RegisterTypes();
     GameBoot::RegisterGameScreen();
-    SessionBooter::Reset();
-    GameBoardView::SetCheatDisableLock(false);
     platform::Random::Default().Seed(options_.seed);
 
-    platform::EngineOptions engineOptions;  // preferences in memory
+    GameBoot::GameServicesOptions services;  // preferences in memory
 #ifdef QM_RESOURCE_ROOT
-    engineOptions.resourceRoot = QM_RESOURCE_ROOT;
+    services.engine.resourceRoot = QM_RESOURCE_ROOT;
 #endif
-    engineOptions.backend = std::move(options_.backend);
-    engine_ = std::make_unique<platform::Engine>(std::move(engineOptions));
-    if (platform::HeadlessBackend* headless = engine_->Headless()) {
-        headless->SetScreenSize(options_.width, options_.height);
-        headless->SetWallClock(options_.wallClockMs);
-    }
+    services.engine.backend = std::move(options_.backend);
+    services.screenWidth = options_.width;
+    services.screenHeight = options_.height;
+    services.wallClockMs = options_.wallClockMs;
+    services.services = {&analytics_, &ads_, &games_, &cloud_, &notifications_, nullptr, nullptr};
+    services.random = &random_;
+    services.popupRandom = &popupRandom_;
+    context_ = std::make_unique<GameBoot::GameServices>(std::move(services));
+    engine_ = &context_->Engine();
 
-    AnalyticsManager::Reset();
-    AnalyticsManager::SetService(&analytics_);
-    GameCenterManager::Reset();
-    GameCenterManager::SetService(&games_);
-    GameCenterManager::SetCloud(&cloud_);
-    GameCenterManager::SetRandom(&random_);
-    MyAdsManager::SetService(&ads_);
-    LocalNotificationManager::Reset();
-    LocalNotificationManager::SetService(&notifications_);
-    LocalNotificationManager::SetRandom(&random_);
-    SetPopupRandoms(&popupRandom_);
-
-    GameBoot::InstallSingletons(*engine_);
     if (!options_.language.empty()) {
         auto language = MyLocalizationManagerBase::LanguageFromName(options_.language);
         if (language.has_value())
@@ -97,24 +60,8 @@ Session::Session(SessionOptions options)
     GameBoot::Start(*engine_);
 }
 
-Session::~Session() {
-    engine_->Workers().JoinAll();
-    engine_.reset();
-    SetPopupRandoms(nullptr);
-    AnalyticsManager::Reset();
-    AnalyticsManager::SetService(nullptr);
-    GameCenterManager::Reset();
-    GameCenterManager::SetService(nullptr);
-    GameCenterManager::SetCloud(nullptr);
-    GameCenterManager::SetRandom(nullptr);
-    MyAdsManager::SetService(nullptr);
-    LocalNotificationManager::Reset();
-    LocalNotificationManager::SetService(nullptr);
-    LocalNotificationManager::SetRandom(nullptr);
-    ProfileManager::SetInstance(nullptr);
-    DataManager::SetInstance(nullptr);
-    GameBoardView::SetCheatDisableLock(false);
-}
+// The engine goes, then every static the services context wired.
+Session::~Session() = default;
 
 MyUGUIManager& Session::Manager() { return *MyUGUIManager::Instance(); }
 

@@ -28,6 +28,7 @@
 #include "platform/GamesService.h"
 #include "platform/NotificationService.h"
 #include "platform/Random.h"
+#include "screens/GameBoot.h"
 #include "ui/MyUGUITypes.h"
 
 class GameScene;
@@ -118,7 +119,8 @@ private:
     platform::LocalNotificationService notifications_;
     platform::Random random_;
     platform::Random popupRandom_;
-    std::unique_ptr<platform::Engine> engine_;
+    std::unique_ptr<GameBoot::GameServices> context_;
+    platform::Engine* engine_ = nullptr;
 };
 
 }  // namespace gallery
