@@ -29,6 +29,19 @@ void FillOne(AssetManager::SpritePtr& sprite, const nlohmann::json& data, const 
     if (it != data.end()) sprite = LoadSprite(*it);
 }
 
+// The picture paths of the lists, read and decoded together before the lists fill.
+std::vector<std::string> PicturePaths(const nlohmann::json& data) {
+    std::vector<std::string> paths;
+    for (const char* key : {"SpriteBackgrounds", "SpriteItems", "SpritePieces0", "SpritePieces1", "SpritePieces2",
+                            "SpritePiece", "SpriteFixedPiece"}) {
+        auto it = data.find(key);
+        if (it == data.end()) continue;
+        for (const auto& entry : it->is_array() ? *it : nlohmann::json::array({*it}))
+            if (entry.is_string()) paths.push_back(entry.get<std::string>());
+    }
+    return paths;
+}
+
 AssetManager::SpritePtr At(const std::vector<AssetManager::SpritePtr>& list, int index) {
     if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
     return list[static_cast<std::size_t>(index)];
@@ -57,6 +70,7 @@ bool AssetManager::LoadLists(const std::string& configPath) {
         return false;
     }
     const nlohmann::json& data = config->data;
+    platform::Resources::PreloadPictures(PicturePaths(data));
     FillList(SpriteBackgrounds, data, "SpriteBackgrounds");
     FillList(SpriteItems, data, "SpriteItems");
     FillList(SpritePieces0, data, "SpritePieces0");

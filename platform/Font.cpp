@@ -38,42 +38,73 @@ const GlyphBitmap& EmptyGlyph() {
     return empty;
 }
 
-}  // namespace
-
-Font::~Font() {
-    if (shaping_) hb_font_destroy(shaping_);
-    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+// Whether a regular file is there (only its entry is looked at: the file is
+// read when the face is opened, at the font's first use).
+bool IsFontFileThere(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
 
-std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
-    FT_Library lib = Library();
-    if (!lib) return nullptr;
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, path.c_str(), std::max(0, faceIndex), &face) != 0 || !face) {
+}  // namespace
+
+Font::~Font() { Close(); }
+
+void Font::Close() {
+    if (shaping_) hb_font_destroy(shaping_);
+    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+    shaping_ = nullptr;
+    face_ = nullptr;
+    shapingTried_ = openTried_ = false;
+    currentSize_ = -1;
+    glyphs_.clear();
+}
+
+std::shared_ptr<Font> Font::Open(const std::string& path, int faceIndex) {
+    if (!IsFontFileThere(path)) {
         Log::Error("[Font] Load(): could not read font " + path);
         return nullptr;
     }
-    if (!FT_IS_SCALABLE(face)) {
-        // Bitmap-only fonts (colour emoji) cannot be drawn at any size here.
-        FT_Done_Face(face);
-        Log::Error("[Font] Load(): font is not scalable " + path);
-        return nullptr;
-    }
     std::shared_ptr<Font> f(new Font());
-    f->face_ = face;
     f->path_ = path;
     f->faceIndex_ = std::max(0, faceIndex);
     f->name_ = std::filesystem::path(path).stem().string();
     return f;
 }
 
+std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
+    std::shared_ptr<Font> f = Open(path, faceIndex);
+    return f && f->Face() ? f : nullptr;
+}
+
+void* Font::Face() const {
+    if (openTried_) return face_;
+    openTried_ = true;
+    FT_Library lib = Library();
+    if (!lib) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, path_.c_str(), faceIndex_, &face) != 0 || !face) {
+        Log::Error("[Font] Load(): could not read font " + path_);
+        return nullptr;
+    }
+    if (!FT_IS_SCALABLE(face)) {
+        // Bitmap-only fonts (colour emoji) cannot be drawn at any size here.
+        FT_Done_Face(face);
+        Log::Error("[Font] Load(): font is not scalable " + path_);
+        return nullptr;
+    }
+    face_ = face;
+    return face_;
+}
+
 bool Font::HasGlyph(char32_t c) const { return GlyphIndex(c) != 0; }
 
 unsigned Font::GlyphIndex(char32_t c) const {
-    return FT_Get_Char_Index(static_cast<FT_Face>(face_), static_cast<FT_ULong>(c));
+    FT_Face face = static_cast<FT_Face>(Face());
+    return face ? FT_Get_Char_Index(face, static_cast<FT_ULong>(c)) : 0u;
 }
 
 hb_font_t* Font::ShapingFont(int pixelSize) {
+    if (!Face()) return nullptr;
     if (!shapingTried_) {
         shapingTried_ = true;
         hb_blob_t* blob = hb_blob_create_from_file_or_fail(path_.c_str());
@@ -99,12 +130,14 @@ void Font::SetSize(int pixelSize) {
 }
 
 float Font::Ascender(int pixelSize) {
+    if (!Face()) return 0.0f;
     pixelSize = std::clamp(pixelSize, 1, 1024);
     SetSize(pixelSize);
     return static_cast<float>(static_cast<FT_Face>(face_)->size->metrics.ascender) / 64.0f;
 }
 
 float Font::LineHeight(int pixelSize) {
+    if (!Face()) return 0.0f;
     pixelSize = std::clamp(pixelSize, 1, 1024);
     SetSize(pixelSize);
     return static_cast<float>(static_cast<FT_Face>(face_)->size->metrics.height) / 64.0f;
@@ -121,7 +154,8 @@ const GlyphBitmap& Font::GlyphById(unsigned index, int pixelSize) {
     std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | static_cast<std::uint64_t>(index);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
-    FT_Face face = static_cast<FT_Face>(face_);
+    FT_Face face = static_cast<FT_Face>(Face());
+    if (!face) return EmptyGlyph();
     SetSize(pixelSize);
     GlyphBitmap g;
     if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
@@ -162,9 +196,21 @@ std::shared_ptr<Font> FontLibrary::Get(const std::string& path) {
         index = std::stoi(path.substr(hash + 1));
         file = path.substr(0, hash);
     }
-    auto f = Font::Load(file, index);
-    fonts_[path] = f;  // a failed load is remembered too, so it logs once
+    auto f = Font::Open(file, index);
+    fonts_[path] = f;  // a failed one is remembered too, so it logs once
     return f;
+}
+
+std::vector<std::string> FontLibrary::OpenFaces() const {
+    std::vector<std::string> open;
+    for (const auto& [path, font] : fonts_)
+        if (font && font->IsOpen()) open.push_back(path);
+    return open;
+}
+
+void FontLibrary::CloseFaces() {
+    for (auto& [path, font] : fonts_)
+        if (font) font->Close();
 }
 
 namespace {
@@ -251,6 +297,7 @@ FontChain FontLibrary::ForLanguage(const std::string& language) {
 
 void FontLibrary::SetCurrentLanguage(const std::string& language) {
     if (language == current_ && !currentChain_.empty()) return;
+    if (language != current_) CloseFaces();
     current_ = language;
     currentChain_.clear();
     ++generation_;

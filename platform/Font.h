@@ -1,7 +1,10 @@
 // Fonts read with FreeType (outlines) and HarfBuzz (the font's own shaping
 // tables), and the font table per language ("Configs/fonts.json" in the
 // resource folder: installed font files per language with fallbacks). Glyphs
-// are rasterised once per glyph and pixel size.
+// are rasterised once per glyph and pixel size. A font of the table is opened
+// (its FreeType face, and its HarfBuzz face when a run is shaped with it) only
+// when a text first asks it for a glyph: a chain names every script's font,
+// but a text opens only those its characters fall back to.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +34,17 @@ public:
 
     // Nullptr (and a logged error) when the file cannot be read as a font.
     static std::shared_ptr<Font> Load(const std::string& path, int faceIndex = 0);
+    // A font whose file is opened at its first use; nullptr (and a logged
+    // error) when there is no regular file at the path. Should the face fail
+    // to open then, that is logged once and the font has no glyphs.
+    static std::shared_ptr<Font> Open(const std::string& path, int faceIndex = 0);
 
     // The font file, and the face inside a collection (0 for a plain file).
     const std::string& path() const { return path_; }
     int faceIndex() const { return faceIndex_; }
     const std::string& name() const { return name_; }
+    // Whether the FreeType face is open (the file has been read).
+    bool IsOpen() const { return face_ != nullptr; }
 
     bool HasGlyph(char32_t codepoint) const;
     // The font's glyph number of a codepoint; 0 (the missing glyph) when it has none.
@@ -50,15 +59,21 @@ public:
     // Ascender and line height at a pixel size.
     float Ascender(int pixelSize);
     float LineHeight(int pixelSize);
+    // Closes the faces and drops the rasterised glyphs; the next use opens
+    // the file again and draws the same glyphs.
+    void Close();
 
 private:
     Font() = default;
     void SetSize(int pixelSize);
+    // The face, opened at the first call; nullptr when it cannot be opened.
+    void* Face() const;
 
     std::string path_;
     int faceIndex_ = 0;
     std::string name_;
-    void* face_ = nullptr;  // FT_Face
+    mutable void* face_ = nullptr;  // FT_Face
+    mutable bool openTried_ = false;
     int currentSize_ = -1;
     hb_font_t* shaping_ = nullptr;
     bool shapingTried_ = false;
@@ -88,8 +103,15 @@ public:
     int Generation() const { return generation_; }
     // The BCP 47 tag of a table language ("Japanese" -> "ja"); empty when unknown.
     static std::string LanguageTag(const std::string& language);
-    // A font by file path ("file.ttc#2" for a face of a collection), loaded once.
+    // A font by file path ("file.ttc#2" for a face of a collection), made
+    // once; its file is read when a text first needs one of its glyphs.
     std::shared_ptr<Font> Get(const std::string& path);
+    // The fonts whose face is open, by the paths Get was asked for.
+    std::vector<std::string> OpenFaces() const;
+    // Closes every font (faces and rasterised glyphs); each opens again when
+    // a text next needs it. Labels keep what they drew. A change of the
+    // current language does this, so the fonts only the old one drew go.
+    void CloseFaces();
 
 private:
     FontLibrary();

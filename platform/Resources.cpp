@@ -7,7 +7,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <cerrno>
 #include <cstring>
 
@@ -241,22 +245,28 @@ void ResourceStore::SetRoot(std::string root) {
 
 std::int64_t ResourceStore::CurrentFrame() { return Engine::HasCurrent() ? Engine::Current().FrameCount() : 0; }
 
-bool ResourceStore::IsSafePath(const std::string& path, const char* operation) const {
-    bool bad = path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
-               path.find('\0') != std::string::npos || (path.size() > 1 && path[1] == ':');
-    if (!bad) {
-        std::size_t start = 0;
-        while (start <= path.size()) {
-            std::size_t slash = path.find('/', start);
-            std::string seg = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            if (seg == "..") {
-                bad = true;
-                break;
-            }
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
+namespace {
+
+// Whether a resource path leaves the root (absolute, a drive, "..", a
+// backslash or a NUL byte).
+bool LeavesRoot(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
+        path.find('\0') != std::string::npos || (path.size() > 1 && path[1] == ':'))
+        return true;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (path.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0) return true;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
     }
+    return false;
+}
+
+}  // namespace
+
+bool ResourceStore::IsSafePath(const std::string& path, const char* operation) const {
+    const bool bad = LeavesRoot(path);
     if (bad) {
         Log::Error(std::string("[ResourceStore] ") + operation + "(): Refused the path \"" +
                    Log::StripControlCharacters(path) + "\": it leaves the resource folder.");
@@ -404,23 +414,19 @@ std::shared_ptr<const Template> ResourceStore::LoadSceneTemplate(const std::stri
     return t;
 }
 
-std::shared_ptr<Texture> ResourceStore::LoadTexture(const std::string& path) {
-    if (auto c = Cached("texture", path)) return std::static_pointer_cast<Texture>(c);
-    std::string bytes, file;
-    if (!ReadFirst(path, "texture", bytes, file)) return nullptr;
+std::shared_ptr<Texture> ResourceStore::DecodePng(const std::string& bytes, const std::string& file, std::string& why) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        Log::Error("[ResourceStore] Load(): \"" + file + "\" is not a readable PNG picture.");
+        why = "\"" + file + "\" is not a readable PNG picture.";
         return nullptr;
     }
     if (image.width == 0 || image.height == 0 ||
         static_cast<std::uint64_t>(image.width) * image.height > kMaxPicturePixels) {
         png_image_free(&image);
-        Log::Error("[ResourceStore] Load(): \"" + file + "\" is " + std::to_string(image.width) + " x " +
-                   std::to_string(image.height) + " pixels, more than the " + std::to_string(kMaxPicturePixels) +
-                   " a picture may have.");
+        why = "\"" + file + "\" is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+              " pixels, more than the " + std::to_string(kMaxPicturePixels) + " a picture may have.";
         return nullptr;
     }
     image.format = PNG_FORMAT_RGBA;
@@ -430,12 +436,83 @@ std::shared_ptr<Texture> ResourceStore::LoadTexture(const std::string& path) {
     tex->rgba.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, tex->rgba.data(), 0, nullptr)) {
         png_image_free(&image);
-        Log::Error("[ResourceStore] Load(): \"" + file + "\" is a damaged PNG picture.");
+        why = "\"" + file + "\" is a damaged PNG picture.";
+        return nullptr;
+    }
+    return tex;
+}
+
+std::shared_ptr<Texture> ResourceStore::LoadTexture(const std::string& path) {
+    if (auto c = Cached("texture", path)) return std::static_pointer_cast<Texture>(c);
+    std::string bytes, file, why;
+    if (!ReadFirst(path, "texture", bytes, file)) return nullptr;
+    std::shared_ptr<Texture> tex = DecodePng(bytes, file, why);
+    if (!tex) {
+        Log::Error("[ResourceStore] Load(): " + why);
         return nullptr;
     }
     tex->SetIdentity(path, WithoutExtension(LastSegment(path)));
     Store("texture", path, tex);
     return tex;
+}
+
+void ResourceStore::PreloadPictures(const std::vector<std::string>& paths) {
+    struct Picture {
+        std::string path, file, bytes;
+        std::shared_ptr<Texture> texture;
+    };
+    std::vector<Picture> pictures;
+    std::set<std::string> seen;
+    for (const std::string& path : paths) {
+        if (LeavesRoot(path) || !seen.insert(path).second || Cached("texture", path)) continue;
+        Picture p;
+        p.path = path;
+        for (const std::string& candidate : Candidates(path, "texture")) {
+            if (ReadFileBelow(root_, candidate, MaxFileBytes("texture"), p.bytes) == FileReadResult::Ok) {
+                p.file = candidate;
+                pictures.push_back(std::move(p));
+                break;
+            }
+        }
+    }
+    if (pictures.empty()) return;
+    // The workers and this thread take the next picture in turn; this thread
+    // waits only for the pictures under way, never for a worker's turn.
+    struct Shared {
+        std::vector<Picture>* pictures;  // touched only below index `total`, while this call waits
+        std::size_t total = 0;
+        std::atomic<std::size_t> next{0};
+        std::mutex mutex;
+        std::condition_variable doneChanged;
+        std::size_t done = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->pictures = &pictures;
+    shared->total = pictures.size();
+    auto drain = [](Shared& s) {
+        for (std::size_t i = s.next++; i < s.total; i = s.next++) {
+            Picture& p = (*s.pictures)[i];
+            std::string why;
+            p.texture = DecodePng(p.bytes, p.file, why);  // a failure is logged by the load that asks
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (++s.done == s.total) s.doneChanged.notify_all();
+        }
+    };
+    if (Engine::HasCurrent()) {
+        WorkerPool& workers = Engine::Current().Workers();
+        const std::size_t helpers = std::min(workers.Size(), pictures.size()) - 1;
+        for (std::size_t h = 0; h < helpers; ++h) workers.Start("PreloadPictures", [shared, drain] { drain(*shared); });
+    }
+    drain(*shared);
+    {
+        std::unique_lock<std::mutex> lock(shared->mutex);
+        shared->doneChanged.wait(lock, [&] { return shared->done == shared->total; });
+    }
+    for (Picture& p : pictures) {
+        if (!p.texture) continue;
+        p.texture->SetIdentity(p.path, WithoutExtension(LastSegment(p.path)));
+        Store("texture", p.path, std::move(p.texture));
+    }
 }
 
 template <>
@@ -603,6 +680,7 @@ int ResourceStore::ReleaseUnreferenced() {
 }
 
 ResourceStore& Resources::Store() { return Engine::Current().Resources(); }
+void Resources::PreloadPictures(const std::vector<std::string>& paths) { Store().PreloadPictures(paths); }
 std::shared_ptr<JsonAsset> Resources::LoadJson(const std::string& path, const std::string& kind) {
     return Store().LoadJson(path, kind);
 }

@@ -191,6 +191,12 @@ public:
         return request;
     }
 
+    // Reads and decodes the pictures at `paths` (as textures and sprites find
+    // them), several at once on the engine's workers, and caches them: later
+    // loads of those paths take the decoded pixels from the cache. What
+    // cannot be read is left for the load that asks for it (which logs it).
+    void PreloadPictures(const std::vector<std::string>& paths);
+
     // Whether the path stays inside the root; logs the refusal when it does not.
     bool IsSafePath(const std::string& path, const char* operation) const;
     // The file names tried for a path of a kind, relative to the root, in order.
@@ -217,6 +223,8 @@ private:
     bool ReadJsonOfKind(const std::string& path, const std::string& fileKind, const std::string& wantKind,
                         nlohmann::json& out, const char* operation);
     std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    // The pixels of a PNG file's bytes; nullptr and the reason when it cannot be decoded.
+    static std::shared_ptr<Texture> DecodePng(const std::string& bytes, const std::string& file, std::string& why);
     std::shared_ptr<std::vector<std::shared_ptr<Sprite>>> LoadSheet(const std::string& path);
 
     std::string root_;
@@ -242,6 +250,7 @@ public:
     static ResourceRequestPtr<T> LoadAsync(const std::string& path);
     static std::shared_ptr<JsonAsset> LoadJson(const std::string& path, const std::string& kind);
     static std::optional<std::vector<std::shared_ptr<Sprite>>> LoadAllSprites(const std::string& path);
+    static void PreloadPictures(const std::vector<std::string>& paths);
     static ResourceStore& Store();
 };
 

@@ -145,6 +145,12 @@ void Text::EnsureGlyphs(float scale) {
     SetVerticesDirty();
 }
 
+void Text::OnDisable() {
+    Graphic::OnDisable();
+    glyphTexture_.reset();
+    glyphsDirty_ = true;
+}
+
 void Text::OnPopulateMesh(MeshBuilder& mesh) {
     mesh.Clear();
     RectTransform* rt = GetRectTransform();

@@ -5,7 +5,10 @@
 // A label without fonts of its own draws with the chain of the current
 // language (FontLibrary::SetCurrentLanguage) and follows its changes. The
 // glyphs are drawn at the label's size on screen, so they stay sharp under
-// any canvas scale. RichText is the label with rich text always on.
+// any canvas scale. A label that is disabled or whose object goes inactive (a
+// screen or popup that hides) lets go of its drawn glyphs and draws them
+// again, the same pixels, when it shows again. RichText is the label with
+// rich text always on.
 #pragma once
 
 #include <string>
@@ -92,6 +95,7 @@ public:
 
 protected:
     Text(const Text&) = default;
+    void OnDisable() override;
     void OnPopulateMesh(MeshBuilder& mesh) override;
     TextSettings Settings(float scale) const;
 

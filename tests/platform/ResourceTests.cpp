@@ -144,6 +144,39 @@ TEST_F(ResourceTest, SpritesComeWithSidecarRectsBordersAndPivots) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "PNG"));
 }
 
+// Pictures read together on the workers are the pictures a load decodes
+// alone; one that cannot be read is logged once, by the load that asks for it.
+TEST_F(ResourceTest, PreloadedPicturesAreThoseALoadDecodesAndTheLoadReportsABadOne) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i) {
+        dir.Write("Sprites/p" + std::to_string(i) + ".png", MakePng(3 + i, 2 + i % 5));
+        paths.push_back("Sprites/p" + std::to_string(i));
+    }
+    dir.Write("Sprites/bad.png", "not a png");
+    paths.insert(paths.end(), {"Sprites/bad", "Sprites/none", "../outside", "Sprites/p0"});
+    const std::size_t cachedBefore = engine.Resources().CachedCount();
+    {
+        LogCapture quiet;
+        Resources::PreloadPictures(paths);
+        EXPECT_EQ(quiet.Count(LogLevel::Error), 0);
+    }
+    EXPECT_EQ(engine.Resources().CachedCount(), cachedBefore + 12);
+    ResourceStore alone(dir.Path());
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = "Sprites/p" + std::to_string(i);
+        auto preloaded = Resources::Load<Sprite>(path);
+        auto decoded = alone.Load<Sprite>(path);
+        ASSERT_NE(preloaded, nullptr);
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(preloaded->texture->width, decoded->texture->width);
+        EXPECT_EQ(preloaded->texture->rgba, decoded->texture->rgba);
+        EXPECT_EQ(preloaded->Name(), decoded->Name());
+    }
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<Sprite>("Sprites/bad"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "PNG"));
+}
+
 TEST_F(ResourceTest, AudioClipsReadTheirHeaderAndPreferOgg) {
     dir.Write("Sounds/sfx_pair.wav", MakeWav(22050, 2, 11025));
     auto clip = Resources::Load<AudioClip>("Sounds/sfx_pair");

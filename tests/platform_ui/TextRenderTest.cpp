@@ -248,4 +248,33 @@ TEST_F(TextRenderTest, LabelsKeepEveryColumnOfTheirGlyphsAtAnyWindowSize) {
     }
 }
 
+// A label that hides (its screen goes) lets go of its drawn glyphs; the fonts
+// may close meanwhile. Shown again, it draws once more, to the same pixels.
+TEST_F(TextRenderTest, AHiddenLabelLetsGoOfItsGlyphsAndDrawsTheSamePixelsWhenShownAgain) {
+    Canvas* canvas = MakeCanvas();
+    GameObject* screen = MakeBox("Screen", canvas->GetTransform(), {}, {1080, 1920});
+    GameObject* go = MakeBox("Label", screen->GetTransform(), {0, 200}, {600, 120});
+    auto* t = go->AddComponent<Text>();
+    t->SetFontSize(48);
+    t->SetText("Play <color=#FFCC00>again</color> \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");
+    engine->Step();
+    ASSERT_NE(t->MainTexture(), nullptr);
+    const PixelBuffer before = SoftwareRenderer::Render(UISystem::Current().GetDrawList(), 1080, 1920);
+    const int renders = t->RenderCount();
+
+    screen->SetActive(false);
+    engine->Step();
+    EXPECT_EQ(t->MainTexture(), nullptr);
+    FontLibrary::Instance().CloseFaces();
+    EXPECT_TRUE(FontLibrary::Instance().OpenFaces().empty());
+
+    screen->SetActive(true);
+    engine->Step();
+    ASSERT_NE(t->MainTexture(), nullptr);
+    EXPECT_EQ(t->RenderCount(), renders + 1);
+    EXPECT_FALSE(FontLibrary::Instance().OpenFaces().empty());
+    const PixelBuffer after = SoftwareRenderer::Render(UISystem::Current().GetDrawList(), 1080, 1920);
+    EXPECT_TRUE(after.pixels == before.pixels);
+}
+
 }  // namespace uitest
