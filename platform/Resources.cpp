@@ -500,7 +500,9 @@ void ResourceStore::PreloadPictures(const std::vector<std::string>& paths) {
     };
     if (Engine::HasCurrent()) {
         WorkerPool& workers = Engine::Current().Workers();
-        const std::size_t helpers = std::min(workers.Size(), pictures.size()) - 1;
+        // A few helpers: most of the gain, without waking the whole pool.
+        constexpr std::size_t kMostHelpers = 3;
+        const std::size_t helpers = std::min({workers.Size() - 1, pictures.size() - 1, kMostHelpers});
         for (std::size_t h = 0; h < helpers; ++h) workers.Start("PreloadPictures", [shared, drain] { drain(*shared); });
     }
     drain(*shared);
