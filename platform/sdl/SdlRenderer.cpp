@@ -161,8 +161,23 @@ SDL_Texture* SdlRenderer::ScaledFor(const std::shared_ptr<const Texture>& textur
                 opaque = opaque && p[3] == 255;
             }
         }
-        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, scaled->w, scaled->h);
-        if (t && SDL_UpdateTexture(t, nullptr, scaled->pixels, scaled->pitch) != 0) {
+        // Kept in the window's channel order: SDL blends a picture of the
+        // target's order with its fast blit, another order texel by texel.
+        const Uint32 format = PictureFormat();
+        std::vector<std::uint8_t> ordered;
+        const void* pixels = scaled->pixels;
+        int pitch = scaled->pitch;
+        if (format != SDL_PIXELFORMAT_ABGR8888) {
+            pitch = scaled->w * 4;
+            ordered.resize(static_cast<std::size_t>(pitch) * scaled->h);
+            if (SDL_ConvertPixels(scaled->w, scaled->h, SDL_PIXELFORMAT_ABGR8888, scaled->pixels, scaled->pitch,
+                                  format, ordered.data(), pitch) == 0)
+                pixels = ordered.data();
+            else
+                pixels = nullptr;
+        }
+        t = pixels ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, scaled->w, scaled->h) : nullptr;
+        if (t && SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
             SDL_DestroyTexture(t);
             t = nullptr;
         }
@@ -176,6 +191,13 @@ SDL_Texture* SdlRenderer::ScaledFor(const std::shared_ptr<const Texture>& textur
     scaledBytes_ += bytes;
     scaled_.emplace(key, ScaledPicture{texture, t, bytes, frame_});
     return t;
+}
+
+unsigned SdlRenderer::PictureFormat() const {
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ? SDL_PIXELFORMAT_ARGB8888
+                                                                                  : SDL_PIXELFORMAT_ABGR8888;
 }
 
 void SdlRenderer::DropUnusedScaled() {

@@ -89,6 +89,9 @@ private:
     // colour (made on first use, kept while used); nullptr when it cannot be made.
     SDL_Texture* ScaledFor(const std::shared_ptr<const Texture>& texture, const Copy& copy);
     void DropUnusedScaled();
+    // The pixel format kept scaled pictures take: the window's order of
+    // colour channels, with alpha (SDL_PixelFormatEnum).
+    unsigned PictureFormat() const;
     // The kept target texture at the output's size (made or remade when the size changes).
     SDL_Texture* TargetFor(int width, int height);
 
