@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -258,10 +262,7 @@ bool DrawRect(PixelBuffer& target, const DrawCommand& cmd, const Sampler& sample
     return true;
 }
 
-}  // namespace
-
-void SoftwareRenderer::Draw(PixelBuffer& target, const DrawCommand& command, Vector2 offset) {
-    int cx0 = 0, cy0 = 0, cx1 = target.width, cy1 = target.height;
+void DrawInside(PixelBuffer& target, const DrawCommand& command, Vector2 offset, int cx0, int cy0, int cx1, int cy1) {
     if (command.hasClip) {
         int ox = static_cast<int>(std::lround(offset.x)), oy = static_cast<int>(std::lround(offset.y));
         cx0 = std::max(cx0, command.clip.x - ox);
@@ -278,6 +279,88 @@ void SoftwareRenderer::Draw(PixelBuffer& target, const DrawCommand& command, Vec
         if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
         DrawTriangle(target, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]], sampler, cx0, cy0, cx1, cy1, offset);
     }
+}
+
+}  // namespace
+
+void SoftwareRenderer::Draw(PixelBuffer& target, const DrawCommand& command, Vector2 offset) {
+    DrawInside(target, command, offset, 0, 0, target.width, target.height);
+}
+
+void SoftwareRenderer::DrawPart(PixelBuffer& target, const DrawCommand& command, const RectInt& limit) {
+    DrawInside(target, command, {}, std::max(limit.x, 0), std::max(limit.y, 0),
+               std::min(limit.x + limit.width, target.width), std::min(limit.y + limit.height, target.height));
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Four pixels of `src` (RGBA bytes) over four of `dst`, as Blend does each:
+// colour channels Div255(s * sa + d * (255 - sa)), alpha Div255(255 * sa +
+// d * (255 - sa)) = sa + Div255(d * (255 - sa)), in 16-bit lanes (the sums
+// stay below 65536).
+inline __m128i BlendFour(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255), half = _mm_set1_epi16(128);
+    auto blendTwo = [&](__m128i s16, __m128i d16) {
+        // Each pixel's alpha in its four lanes, 255 in the alpha lane.
+        __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+        __m128i ia = _mm_sub_epi16(full, sa);
+        sa = _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), _mm_and_si128(alphaLanes, full));
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, sa), _mm_mullo_epi16(d16, ia)), half);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    __m128i lo = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    __m128i hi = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Blends four RGBA pixels at `src` over `dst`: whole words copied where all
+// four are opaque, left where all four are clear.
+inline void BlendFourAt(Color32* dst, __m128i s) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i a = _mm_and_si128(s, alpha);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
+        return;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) return;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), BlendFour(s, d));
+}
+#endif
+
+}  // namespace
+
+void BlendPixels(Color32* dst, const Color32* src, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) BlendFourAt(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+    for (; i < count; ++i) Blend(dst[i], src[i]);
+}
+
+void BlendTexels(Color32* dst, const std::uint8_t* rgba, int count, Color32 tint) {
+    if (tint == Color32{255, 255, 255, 255}) {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= count; i += 4) BlendFourAt(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 4 * i)));
+#endif
+        for (rgba += 4 * i; i < count; ++i, rgba += 4) Blend(dst[i], {rgba[0], rgba[1], rgba[2], rgba[3]});
+        return;
+    }
+    for (int i = 0; i < count; ++i, rgba += 4)
+        Blend(dst[i], {Mul255(rgba[0], tint.r), Mul255(rgba[1], tint.g), Mul255(rgba[2], tint.b),
+                       Mul255(rgba[3], tint.a)});
+}
+
+void FillPixels(Color32* dst, int count, Color32 color) {
+    if (color.a == 255) {
+        std::fill_n(dst, count, color);
+        return;
+    }
+    for (int i = 0; i < count; ++i) Blend(dst[i], color);
 }
 
 PixelBuffer SoftwareRenderer::Render(const DrawList& list, int width, int height) {

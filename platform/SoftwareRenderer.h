@@ -30,7 +30,19 @@ public:
     static PixelBuffer Render(const DrawList& list, int width, int height);
     // Draws one command into the buffer; `offset` is subtracted from the positions.
     static void Draw(PixelBuffer& target, const DrawCommand& command, Vector2 offset = {});
+    // Draws the pixels of the command inside `limit` only: each pixel as the
+    // whole command draws it.
+    static void DrawPart(PixelBuffer& target, const DrawCommand& command, const RectInt& limit);
 };
+
+// The renderer's blending (straight-alpha "over") for code that composes
+// pixels itself: `count` pixels of a row each.
+// Draws `src` over `dst`.
+void BlendPixels(Color32* dst, const Color32* src, int count);
+// Draws RGBA texels, their channels scaled by `tint`, over `dst`.
+void BlendTexels(Color32* dst, const std::uint8_t* rgba, int count, Color32 tint);
+// Draws one colour over `dst`.
+void FillPixels(Color32* dst, int count, Color32 color);
 
 // Share of pixels whose channels differ by more than `tolerance` (0..1).
 float PixelDifference(const PixelBuffer& a, const PixelBuffer& b, int tolerance);

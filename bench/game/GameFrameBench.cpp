@@ -135,7 +135,7 @@ double SdlRender(benchmark::State& state, bool software, bool whole = false) {
     }
     platform::SdlRenderer& renderer = *window.FrameRendererOf();
     renderer.drawChangedOnly = !whole;
-    renderer.keepScaledPictures = !whole;
+    renderer.drawOwnPixels = !whole;
     double total = 0.0;
     for (auto _ : state) {
         state.PauseTiming();

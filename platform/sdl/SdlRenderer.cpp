@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <string>
 #include <functional>
 
+#include "platform/Log.h"
+#include "platform/TexturedQuad.h"
 #include "platform/sdl/SdlCameraPass.h"
 
 namespace platform {
@@ -89,8 +93,7 @@ SdlRenderer::~SdlRenderer() {
     cameraPass_.reset();
     for (auto& [key, c] : cache_)
         if (c.texture) SDL_DestroyTexture(c.texture);
-    for (auto& [key, s] : scaled_) SDL_DestroyTexture(s.texture);
-    if (target_) SDL_DestroyTexture(target_);
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, bool linear) {
@@ -122,7 +125,8 @@ SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& textu
     return t;
 }
 
-SDL_Texture* SdlRenderer::ScaledFor(const std::shared_ptr<const Texture>& texture, const Copy& copy) {
+const SdlRenderer::ScaledPicture* SdlRenderer::ScaledFor(const std::shared_ptr<const Texture>& texture,
+                                                         const Copy& copy) {
     const SDL_Rect& from = copy.source;
     const Color32 c = copy.color;
     const ScaledKey key{texture.get(), from.x, from.y, from.w, from.h, copy.target.w, copy.target.h,
@@ -132,80 +136,51 @@ SDL_Texture* SdlRenderer::ScaledFor(const std::shared_ptr<const Texture>& textur
     if (it != scaled_.end()) {
         if (!it->second.source.expired()) {
             it->second.lastFrame = frame_;
-            return it->second.texture;
+            return &it->second;
         }
-        SDL_DestroyTexture(it->second.texture);
-        scaledBytes_ -= it->second.bytes;
+        scaledBytes_ -= it->second.Bytes();
         scaled_.erase(it);
     }
     // What SDL's software renderer does for a scaled copy of a blended
     // texture, once: the texels stretched linearly into a picture of the
     // target's size, then their colour modulated by the copy's colour.
     std::vector<std::uint8_t> texels = BleedIntoTransparent(*texture, from);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(texels.data(), from.w, from.h, 32, from.w * 4,
-                                                             SDL_PIXELFORMAT_ABGR8888);
-    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, copy.target.w, copy.target.h, 32, SDL_PIXELFORMAT_ABGR8888);
-    SDL_Texture* t = nullptr;
-    bool opaque = true;
-    if (source && scaled && SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) == 0) {
-        const bool tinted = !(c == Color32{255, 255, 255, 255});
-        for (int y = 0; y < scaled->h; ++y) {
-            std::uint8_t* p = static_cast<std::uint8_t*>(scaled->pixels) + static_cast<std::size_t>(y) * scaled->pitch;
-            for (int x = 0; x < scaled->w; ++x, p += 4) {
-                if (tinted) {
-                    p[0] = static_cast<std::uint8_t>(p[0] * c.r / 255);
-                    p[1] = static_cast<std::uint8_t>(p[1] * c.g / 255);
-                    p[2] = static_cast<std::uint8_t>(p[2] * c.b / 255);
-                    p[3] = static_cast<std::uint8_t>(p[3] * c.a / 255);
-                }
-                opaque = opaque && p[3] == 255;
-            }
-        }
-        // Kept in the window's channel order: SDL blends a picture of the
-        // target's order with its fast blit, another order texel by texel.
-        const Uint32 format = PictureFormat();
-        std::vector<std::uint8_t> ordered;
-        const void* pixels = scaled->pixels;
-        int pitch = scaled->pitch;
-        if (format != SDL_PIXELFORMAT_ABGR8888) {
-            pitch = scaled->w * 4;
-            ordered.resize(static_cast<std::size_t>(pitch) * scaled->h);
-            if (SDL_ConvertPixels(scaled->w, scaled->h, SDL_PIXELFORMAT_ABGR8888, scaled->pixels, scaled->pitch,
-                                  format, ordered.data(), pitch) == 0)
-                pixels = ordered.data();
-            else
-                pixels = nullptr;
-        }
-        t = pixels ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, scaled->w, scaled->h) : nullptr;
-        if (t && SDL_UpdateTexture(t, nullptr, pixels, pitch) != 0) {
-            SDL_DestroyTexture(t);
-            t = nullptr;
-        }
-    }
+    ScaledPicture picture;
+    picture.source = texture;
+    picture.width = copy.target.w;
+    picture.height = copy.target.h;
+    picture.lastFrame = frame_;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(texels.data(), from.w, from.h, 32, from.w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
+                                                             picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    const bool ok = source && scaled && SDL_SoftStretchLinear(source, nullptr, scaled, nullptr) == 0;
     SDL_FreeSurface(scaled);
     SDL_FreeSurface(source);
-    if (!t) return nullptr;
+    if (!ok) return nullptr;
+    const bool tinted = !(c == Color32{255, 255, 255, 255});
+    bool opaque = true;
+    for (Color32& p : picture.pixels) {
+        if (tinted) {
+            p.r = static_cast<std::uint8_t>(p.r * c.r / 255);
+            p.g = static_cast<std::uint8_t>(p.g * c.g / 255);
+            p.b = static_cast<std::uint8_t>(p.b * c.b / 255);
+            p.a = static_cast<std::uint8_t>(p.a * c.a / 255);
+        }
+        opaque = opaque && p.a == 255;
+    }
     // Blending an opaque picture copies it: copied without the blend, faster.
-    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const std::size_t bytes = static_cast<std::size_t>(copy.target.w) * copy.target.h * 4;
-    scaledBytes_ += bytes;
-    scaled_.emplace(key, ScaledPicture{texture, t, bytes, frame_});
-    return t;
-}
-
-unsigned SdlRenderer::PictureFormat() const {
-    SDL_Window* window = SDL_RenderGetWindow(renderer_);
-    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ? SDL_PIXELFORMAT_ARGB8888
-                                                                                  : SDL_PIXELFORMAT_ABGR8888;
+    picture.opaque = opaque;
+    scaledBytes_ += picture.Bytes();
+    return &scaled_.insert_or_assign(key, std::move(picture)).first->second;
 }
 
 void SdlRenderer::DropUnusedScaled() {
     std::erase_if(scaled_, [this](const auto& entry) {
         const ScaledPicture& s = entry.second;
         if (!s.source.expired() && frame_ - s.lastFrame <= kScaledKeepFrames) return false;
-        SDL_DestroyTexture(s.texture);
-        scaledBytes_ -= s.bytes;
+        scaledBytes_ -= s.Bytes();
         return true;
     });
     if (scaledBytes_ <= kScaledBytesMost) return;
@@ -214,27 +189,51 @@ void SdlRenderer::DropUnusedScaled() {
     std::sort(byAge.begin(), byAge.end(), [](auto a, auto b) { return a->second.lastFrame < b->second.lastFrame; });
     for (auto it : byAge) {
         if (scaledBytes_ <= kScaledBytesMost) break;
-        SDL_DestroyTexture(it->second.texture);
-        scaledBytes_ -= it->second.bytes;
+        scaledBytes_ -= it->second.Bytes();
         scaled_.erase(it);
     }
 }
 
-SDL_Texture* SdlRenderer::TargetFor(int width, int height) {
-    if (target_ && width == targetWidth_ && height == targetHeight_) return target_;
-    if (target_) SDL_DestroyTexture(target_);
-    isTargetCurrent_ = false;
-    // The window's own pixel format: SDL blends into the target as it would
-    // into the window, and the frame's copy onto the window is a plain copy.
+SDL_Texture* SdlRenderer::FrameTextureFor(int width, int height) {
+    if (frameTexture_ && width == pixels_.width && height == pixels_.height) return frameTexture_;
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    isFrameCurrent_ = false;
+    pixels_.width = width;
+    pixels_.height = height;
+    pixels_.pixels.assign(static_cast<std::size_t>(width) * height, Color32{});
+    // The window's own pixel format: the frame's copy onto the window is a plain copy.
     SDL_Window* window = SDL_RenderGetWindow(renderer_);
     const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-    target_ = width > 0 && height > 0 && format != SDL_PIXELFORMAT_UNKNOWN
-                  ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height)
-                  : nullptr;
-    if (target_) SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
-    targetWidth_ = width;
-    targetHeight_ = height;
-    return target_;
+    frameFormat_ = format == SDL_PIXELFORMAT_UNKNOWN || SDL_ISPIXELFORMAT_INDEXED(format) || SDL_BITSPERPIXEL(format) < 24
+                       ? Uint32{SDL_PIXELFORMAT_ARGB8888}
+                       : format;
+    frameTexture_ = SDL_CreateTexture(renderer_, frameFormat_, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (frameTexture_) SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+    return frameTexture_;
+}
+
+bool SdlRenderer::Upload(const RectInt& region) {
+    const SDL_Rect r{region.x, region.y, region.width, region.height};
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frameTexture_, &r, &out, &pitch) != 0) return false;
+    const Color32* from = &pixels_.pixels[static_cast<std::size_t>(r.y) * pixels_.width + r.x];
+    const int fromPitch = pixels_.width * static_cast<int>(sizeof(Color32));
+    bool ok = true;
+    if (frameFormat_ == SDL_PIXELFORMAT_RGB888 || frameFormat_ == SDL_PIXELFORMAT_ARGB8888) {
+        // 0xAARRGGBB words from R, G, B, A bytes.
+        for (int y = 0; y < r.h; ++y) {
+            const Color32* p = from + static_cast<std::size_t>(y) * pixels_.width;
+            std::uint32_t* q = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out) + static_cast<std::ptrdiff_t>(y) * pitch);
+            for (int x = 0; x < r.w; ++x)
+                q[x] = static_cast<std::uint32_t>(p[x].a) << 24 | static_cast<std::uint32_t>(p[x].r) << 16 |
+                       static_cast<std::uint32_t>(p[x].g) << 8 | p[x].b;
+        }
+    } else {
+        ok = SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, from, fromPitch, frameFormat_, out, pitch) == 0;
+    }
+    SDL_UnlockTexture(frameTexture_);
+    return ok;
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
@@ -242,39 +241,12 @@ void SdlRenderer::Draw(const DrawList& list) {
     for (auto& [key, c] : cache_) c.used = false;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const RectInt screen{0, 0, width, height};
-    SDL_Texture* target = software_ && drawChangedOnly && list.cameraPasses.empty() && list.width == width &&
-                                  list.height == height
-                              ? TargetFor(width, height)
-                              : nullptr;
-    if (target) {
-        // Only where this list draws otherwise than the one the target holds.
-        drawnRegions_ = isTargetCurrent_ ? ChangedRegions(lastDrawn_, list,
-                                                          [this](const DrawCommand& c) { return !DrawsAlikeInPart(c); })
-                                         : std::vector<RectInt>{screen};
-        SDL_SetRenderTarget(renderer_, target);
-        const Color32 clear = list.clearColor.ToColor32();
-        for (const RectInt& region : drawnRegions_) {
-            const SDL_Rect r{region.x, region.y, region.width, region.height};
-            SDL_RenderSetClipRect(renderer_, &r);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-            SDL_RenderFillRect(renderer_, &r);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            for (const DrawCommand& cmd : list.commands()) {
-                const RectInt reach = Intersect(cmd.PixelBounds(), region);
-                if (reach.width > 0 && reach.height > 0) DrawOne(cmd, &region);
-            }
-        }
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, target, nullptr, nullptr);
-        lastDrawn_ = list;
-        isTargetCurrent_ = true;
-    } else {
+    const bool own = software_ && drawOwnPixels && list.cameraPasses.empty() && list.width == width &&
+                     list.height == height && width > 0 && height > 0;
+    if (!own || !DrawOwn(list, width, height)) {
         DrawWhole(list);
-        drawnRegions_ = {screen};
-        isTargetCurrent_ = false;
+        drawnRegions_ = {RectInt{0, 0, width, height}};
+        isFrameCurrent_ = false;
         lastDrawn_.Clear();
     }
     // Textures nobody drew this frame go.
@@ -285,6 +257,77 @@ void SdlRenderer::Draw(const DrawList& list) {
         return true;
     });
     DropUnusedScaled();
+}
+
+bool SdlRenderer::DrawOwn(const DrawList& list, int width, int height) {
+    SDL_Texture* texture = FrameTextureFor(width, height);
+    if (!texture) return false;
+    // Only where this list draws otherwise than the one the frame holds:
+    // every command here draws each of its pixels alike whatever part of it is drawn.
+    const RectInt screen{0, 0, width, height};
+    drawnRegions_ = isFrameCurrent_ && drawChangedOnly ? ChangedRegions(lastDrawn_, list) : std::vector<RectInt>{screen};
+    Color32 clear = list.clearColor.ToColor32();
+    clear.a = 255;
+    for (const RectInt& region : drawnRegions_) {
+        for (int y = region.y; y < region.y + region.height; ++y)
+            std::fill_n(&pixels_.pixels[static_cast<std::size_t>(y) * width + region.x], region.width, clear);
+        for (const DrawCommand& cmd : list.commands()) {
+            const RectInt limit = Intersect(cmd.hasClip ? Intersect(cmd.clip, region) : region, cmd.PixelBounds());
+            if (limit.width > 0 && limit.height > 0) DrawOwnCommand(cmd, limit);
+        }
+    }
+    for (const RectInt& region : drawnRegions_)
+        if (!Upload(region)) {
+            Log::Error("SdlRenderer", "DrawOwn", "the frame could not be copied to the window: " +
+                       std::string(SDL_GetError()));
+            isFrameCurrent_ = false;
+            return false;
+        }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    lastDrawn_ = list;
+    isFrameCurrent_ = true;
+    return true;
+}
+
+void SdlRenderer::DrawOwnCommand(const DrawCommand& cmd, const RectInt& limit) {
+    if (cmd.indices.empty() || cmd.vertices.empty()) return;
+    const Texture* texture = cmd.texture.get();
+    const bool usable = !texture || (texture->width > 0 && texture->height > 0 &&
+                                     texture->rgba.size() >= static_cast<std::size_t>(texture->width) * texture->height * 4);
+    const bool linear = cmd.kind != DrawKind::Text;
+    // Quads the renderer would draw alike as copies: fills, unscaled texels
+    // and (pictures) kept scaled ones; the rest by the headless renderer.
+    if (!usable || !BuildCopies(cmd, texture != nullptr) ||
+        std::any_of(copies_.begin(), copies_.end(), [&](const Copy& c) { return c.Scaled() && texture && !linear; })) {
+        if (!DrawTexturedQuad(pixels_, cmd, limit)) SoftwareRenderer::DrawPart(pixels_, cmd, limit);
+        return;
+    }
+    const int width = pixels_.width;
+    for (const Copy& c : copies_) {
+        if (c.target.w <= 0 || c.target.h <= 0 || c.color.a == 0) continue;
+        const RectInt to = Intersect({c.target.x, c.target.y, c.target.w, c.target.h}, limit);
+        if (to.width <= 0 || to.height <= 0) continue;
+        Color32* row = &pixels_.pixels[static_cast<std::size_t>(to.y) * width + to.x];
+        const int dx = to.x - c.target.x, dy = to.y - c.target.y;
+        if (!texture) {
+            for (int y = 0; y < to.height; ++y, row += width) FillPixels(row, to.width, c.color);
+        } else if (!c.Scaled()) {
+            const std::uint8_t* texels = &texture->rgba[(static_cast<std::size_t>(c.source.y + dy) * texture->width +
+                                                         static_cast<std::size_t>(c.source.x + dx)) * 4];
+            const std::size_t texelPitch = static_cast<std::size_t>(texture->width) * 4;
+            for (int y = 0; y < to.height; ++y, row += width, texels += texelPitch)
+                BlendTexels(row, texels, to.width, c.color);
+        } else if (const ScaledPicture* picture = ScaledFor(cmd.texture, c)) {
+            const Color32* from = &picture->pixels[static_cast<std::size_t>(dy) * picture->width + dx];
+            for (int y = 0; y < to.height; ++y, row += width, from += picture->width) {
+                if (picture->opaque) std::copy_n(from, to.width, row);
+                else BlendPixels(row, from, to.width);
+            }
+        } else {
+            SoftwareRenderer::DrawPart(pixels_, cmd, to);
+        }
+    }
 }
 
 void SdlRenderer::DrawWhole(const DrawList& list) {
@@ -310,7 +353,7 @@ void SdlRenderer::DrawWhole(const DrawList& list) {
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-bool SdlRenderer::BuildCopies(const DrawCommand& cmd, SDL_Texture* texture) {
+bool SdlRenderer::BuildCopies(const DrawCommand& cmd, bool textured) {
     const auto& v = cmd.vertices;
     const auto& idx = cmd.indices;
     if (idx.size() % 6 != 0) return false;
@@ -361,7 +404,7 @@ bool SdlRenderer::BuildCopies(const DrawCommand& cmd, SDL_Texture* texture) {
         c.target.w = PixelEdge(x1) - c.target.x;
         c.target.h = PixelEdge(y1) - c.target.y;
         c.source = c.target;
-        if (texture) {
+        if (textured) {
             int s0 = 0, s1 = 0, t0 = 0, t1 = 0;
             if (u1 < u0 || v1 < v0 || !WholeTexel(u0, tw, s0) || !WholeTexel(u1, tw, s1) || !WholeTexel(v0, th, t0) ||
                 !WholeTexel(v1, th, t1) || s0 < 0 || t0 < 0 || s1 > tw || t1 > th)
@@ -372,18 +415,6 @@ bool SdlRenderer::BuildCopies(const DrawCommand& cmd, SDL_Texture* texture) {
         copies_.push_back(c);
     }
     return true;
-}
-
-bool SdlRenderer::DrawsAlikeInPart(const DrawCommand& cmd) {
-    if (cmd.indices.empty() || cmd.vertices.empty()) return true;
-    const bool linear = cmd.kind != DrawKind::Text;
-    SDL_Texture* tex = TextureFor(cmd.texture, linear);
-    // Triangles SDL may turn into scaled copies of its own, which place
-    // texels by the clipped part.
-    if ((cmd.texture && !tex) || !BuildCopies(cmd, tex)) return false;
-    if (!tex) return true;
-    return std::none_of(copies_.begin(), copies_.end(),
-                        [&](const Copy& c) { return c.Scaled() && !(linear && keepScaledPictures); });
 }
 
 void SdlRenderer::DrawOne(const DrawCommand& cmd, const RectInt* limit) {
@@ -398,7 +429,7 @@ void SdlRenderer::DrawOne(const DrawCommand& cmd, const RectInt* limit) {
     }
     const bool linear = cmd.kind != DrawKind::Text;
     SDL_Texture* tex = TextureFor(cmd.texture, linear);
-    if (software_ && (tex || !cmd.texture) && BuildCopies(cmd, tex)) {
+    if (software_ && (tex || !cmd.texture) && BuildCopies(cmd, tex != nullptr)) {
         for (const Copy& c : copies_) {
             if (c.target.w <= 0 || c.target.h <= 0 || c.color.a == 0) continue;
             if (!tex) {
@@ -406,12 +437,6 @@ void SdlRenderer::DrawOne(const DrawCommand& cmd, const RectInt* limit) {
                 SDL_RenderFillRect(renderer_, &c.target);
                 continue;
             }
-            // A scaled picture: its pixels at the target's size in the copy's colour, kept.
-            if (c.Scaled() && linear && keepScaledPictures)
-                if (SDL_Texture* scaled = ScaledFor(cmd.texture, c)) {
-                    SDL_RenderCopy(renderer_, scaled, nullptr, &c.target);
-                    continue;
-                }
             SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(tex, c.color.a);
             SDL_RenderCopy(renderer_, tex, &c.source, &c.target);
@@ -433,6 +458,14 @@ void SdlRenderer::DrawOne(const DrawCommand& cmd, const RectInt* limit) {
 
 bool SdlRenderer::RenderToPixels(const DrawList& list, int& width, int& height, std::vector<std::uint8_t>& rgba) {
     Draw(list);
+    if (isFrameCurrent_) {
+        // Drawn by our own code: its frame, as copied onto the window.
+        width = pixels_.width;
+        height = pixels_.height;
+        rgba.resize(pixels_.pixels.size() * 4);
+        std::memcpy(rgba.data(), pixels_.pixels.data(), rgba.size());
+        return true;
+    }
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     rgba.resize(static_cast<std::size_t>(width) * height * 4);
     return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) == 0;

@@ -1,22 +1,27 @@
-// Draws the frame's draw list with an SDL renderer: each command's triangles
-// with SDL_RenderGeometry (clip rectangle, vertex colours, pictures filtered
-// linearly and labels with nearest texels), runs of a camera pass through
+// Draws the frame's draw list in the window.
+//
+// With an accelerated renderer, with the software one when `drawOwnPixels` is
+// off, and for frames with camera passes: through SDL, each command's
+// triangles with SDL_RenderGeometry (clip rectangle, vertex colours, pictures
+// filtered linearly and labels with nearest texels), commands made of
+// axis-aligned quads of one colour (images, sliced images, labels) as
+// rectangle copies on the software renderer, runs of a camera pass through
 // platform/sdl/SdlCameraPass. Each texture is uploaded once and kept while
 // frames draw it.
 //
-// On SDL's software renderer:
-//   - commands made of axis-aligned quads of one colour (images, sliced
-//     images, labels) are copied as rectangles, which SDL blits many times
-//     faster than it fills triangles;
-//   - a picture copied at another size is scaled once, as SDL scales it
-//     (linear filter), and kept at that size and colour while frames draw it there
-//     (dropped when unused for a while, when its texture goes, or, oldest
-//     first, beyond a memory bound), so a frame's copies are unscaled blits
-//     of the same pixels;
-//   - frames are drawn into a kept target texture, and only where the list
-//     draws otherwise than the frame before (platform/DrawList.h,
-//     ChangedRegions); the whole frame after a resize, RedrawAll() (pixels
-//     lost or uncovered) and frames with camera passes.
+// Otherwise (SDL's software renderer; the usual case without a GPU) the
+// frame is drawn by our own code into a kept frame of pixels, which is then
+// copied onto the window:
+//   - only where the list draws otherwise than the frame before
+//     (platform/DrawList.h, ChangedRegions); the whole frame after a resize
+//     or RedrawAll();
+//   - quads of one colour are filled or their texels blended row by row;
+//   - a picture drawn at another size is scaled once, as SDL scales it
+//     (linear filter), and kept at that size and colour while frames draw it
+//     there (dropped when unused for a while, when its texture goes, or,
+//     oldest first, beyond a memory bound);
+//   - every other command is drawn by platform/SoftwareRenderer, the
+//     headless renderer, inside the changed region.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +32,7 @@
 
 #include "platform/CanvasSystem.h"
 #include "platform/DrawList.h"
+#include "platform/SoftwareRenderer.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -48,13 +54,13 @@ public:
 
     // Keep each presented frame's pixels (for screenshots; off by default).
     bool captureFrames = false;
-    // Software renderer only: draw only the regions that changed, and copy
-    // pictures scaled once (on by default; off draws every frame whole, the
-    // way a GPU renderer does, for comparisons).
+    // Software renderer only: draw frames with our own code (on by default;
+    // off draws through SDL, the way a GPU renderer does, for comparisons).
+    bool drawOwnPixels = true;
+    // Own drawing only: draw only the regions that changed (off: every frame whole).
     bool drawChangedOnly = true;
-    bool keepScaledPictures = true;
     // The next frame is drawn whole (the window lost or uncovered its pixels).
-    void RedrawAll() { isTargetCurrent_ = false; }
+    void RedrawAll() { isFrameCurrent_ = false; }
     const std::vector<std::uint8_t>& LastFrame() const { return lastFrame_; }
     int LastWidth() const { return lastWidth_; }
     int LastHeight() const { return lastHeight_; }
@@ -72,28 +78,32 @@ public:
 
 private:
     struct Copy;
+    struct ScaledPicture;
     void Draw(const DrawList& list);
-    // Draws the list whole onto the current target.
+    // Draws the list whole through SDL onto the window.
     void DrawWhole(const DrawList& list);
-    // Draws the command inside `limit` (screen pixels; none: anywhere).
+    // Draws the command through SDL inside `limit` (screen pixels; none: anywhere).
     void DrawOne(const DrawCommand& command, const RectInt* limit);
     // The command's quads as rectangles (in copies_); false when one of them
     // is not an axis-aligned rectangle of one colour.
-    bool BuildCopies(const DrawCommand& command, SDL_Texture* texture);
-    // Whether a part of the command draws the same pixels as the whole does
-    // there (software renderer): fills and unscaled or kept scaled copies.
-    bool DrawsAlikeInPart(const DrawCommand& command);
+    bool BuildCopies(const DrawCommand& command, bool textured);
     // The SDL texture of a texture (made and uploaded once), filtered linearly or not.
     SDL_Texture* TextureFor(const std::shared_ptr<const Texture>& texture, bool linear);
+
+    // Own drawing: draws the changed regions into frame_ and copies the
+    // frame onto the window; false when it cannot (then SDL draws).
+    bool DrawOwn(const DrawList& list, int width, int height);
+    // Draws the command's pixels inside `limit` into frame_.
+    void DrawOwnCommand(const DrawCommand& command, const RectInt& limit);
     // The copy's texels of the texture scaled to its target's size in its
     // colour (made on first use, kept while used); nullptr when it cannot be made.
-    SDL_Texture* ScaledFor(const std::shared_ptr<const Texture>& texture, const Copy& copy);
+    const ScaledPicture* ScaledFor(const std::shared_ptr<const Texture>& texture, const Copy& copy);
     void DropUnusedScaled();
-    // The pixel format kept scaled pictures take: the window's order of
-    // colour channels, with alpha (SDL_PixelFormatEnum).
-    unsigned PictureFormat() const;
-    // The kept target texture at the output's size (made or remade when the size changes).
-    SDL_Texture* TargetFor(int width, int height);
+    // The streaming texture frame_ is copied through, at the output's size
+    // in the window's pixel format (made or remade when the size changes).
+    SDL_Texture* FrameTextureFor(int width, int height);
+    // Copies the rectangle of frame_ into the frame texture.
+    bool Upload(const RectInt& region);
 
     struct CachedTexture {
         std::weak_ptr<const Texture> source;
@@ -112,9 +122,11 @@ private:
     };
     struct ScaledPicture {
         std::weak_ptr<const Texture> source;
-        SDL_Texture* texture = nullptr;
-        std::size_t bytes = 0;
+        std::vector<Color32> pixels;  // width x height, top row first
+        int width = 0, height = 0;
+        bool opaque = false;
         std::uint64_t lastFrame = 0;
+        std::size_t Bytes() const { return pixels.size() * sizeof(Color32); }
     };
     SDL_Renderer* renderer_;
     bool software_ = false;
@@ -124,9 +136,10 @@ private:
     std::uint64_t frame_ = 0;
     std::unique_ptr<SdlCameraPass> cameraPass_;  // target textures, made when a camera pass first comes
     std::vector<Copy> copies_;  // a command's rectangles (reused storage)
-    SDL_Texture* target_ = nullptr;
-    int targetWidth_ = 0, targetHeight_ = 0;
-    bool isTargetCurrent_ = false;  // the target holds the frame of lastDrawn_
+    PixelBuffer pixels_;  // own drawing's frame
+    SDL_Texture* frameTexture_ = nullptr;
+    unsigned frameFormat_ = 0;  // SDL_PixelFormatEnum of frameTexture_
+    bool isFrameCurrent_ = false;  // pixels_ hold the frame of lastDrawn_
     DrawList lastDrawn_;
     std::vector<RectInt> drawnRegions_;
     std::vector<std::uint8_t> lastFrame_;
