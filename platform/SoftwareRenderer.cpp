@@ -8,33 +8,12 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace platform {
 
 namespace {
-
-// x / 255 rounded, for 0 <= x <= 255 * 255.
-inline int Div255(int x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-inline std::uint8_t Mul255(int a, int b) { return static_cast<std::uint8_t>(Div255(a * b)); }
-
-inline void Blend(Color32& dst, Color32 src) {
-    if (src.a == 0) return;
-    if (src.a == 255) {
-        dst = src;
-        return;
-    }
-    int sa = src.a;
-    int ia = 255 - sa;
-    dst.r = static_cast<std::uint8_t>(Div255(src.r * sa + dst.r * ia));
-    dst.g = static_cast<std::uint8_t>(Div255(src.g * sa + dst.g * ia));
-    dst.b = static_cast<std::uint8_t>(Div255(src.b * sa + dst.b * ia));
-    dst.a = static_cast<std::uint8_t>(sa + Div255(dst.a * ia));
-}
 
 // How a command's texture is read: labels are drawn at their size on screen
 // and keep nearest texels (sharp glyphs); pictures are scaled, so they are
@@ -180,7 +159,7 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
                     c = {Mul255(t.r, c.r), Mul255(t.g, c.g), Mul255(t.b, c.b), Mul255(t.a, c.a)};
                 }
             }
-            Blend(row[x], c);
+            BlendPixel(row[x], c);
         }
     }
 }
@@ -250,13 +229,13 @@ bool DrawRect(PixelBuffer& target, const DrawCommand& cmd, const Sampler& sample
         for (int x = px0; x < px1; ++x) {
             if (!tex) {
                 if (c.a == 255) row[x] = c;
-                else Blend(row[x], c);
+                else BlendPixel(row[x], c);
                 continue;
             }
             float tu = u[0] + (static_cast<float>(x) + 0.5f - x0) * du;
             Color32 t = sampler.At(tu, tv);
             if (!white) t = {Mul255(t.r, c.r), Mul255(t.g, c.g), Mul255(t.b, c.b), Mul255(t.a, c.a)};
-            Blend(row[x], t);
+            BlendPixel(row[x], t);
         }
     }
     return true;
@@ -295,7 +274,7 @@ void SoftwareRenderer::DrawPart(PixelBuffer& target, const DrawCommand& command,
 namespace {
 
 #if defined(__SSE2__)
-// Four pixels of `src` (RGBA bytes) over four of `dst`, as Blend does each:
+// Four pixels of `src` (RGBA bytes) over four of `dst`, as BlendPixel does each:
 // colour channels Div255(s * sa + d * (255 - sa)), alpha Div255(255 * sa +
 // d * (255 - sa)) = sa + Div255(d * (255 - sa)), in 16-bit lanes (the sums
 // stay below 65536).
@@ -329,29 +308,74 @@ inline void BlendFourAt(Color32* dst, __m128i s) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), BlendFour(s, d));
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QM_BLEND_AVX2 1
+// BlendFour for eight pixels, on processors with AVX2 (asked at run time).
+__attribute__((target("avx2"))) inline __m256i BlendTwoAvx2(__m256i s16, __m256i d16) {
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i full = _mm256_set1_epi16(255), half = _mm256_set1_epi16(128);
+    __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+    __m256i ia = _mm256_sub_epi16(full, sa);
+    sa = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, sa), _mm256_and_si256(alphaLanes, full));
+    __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s16, sa), _mm256_mullo_epi16(d16, ia)), half);
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int BlendEights(Color32* dst, const std::uint8_t* src, int count) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i));
+        const __m256i a = _mm256_and_si256(s, alpha);
+        __m256i* to = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1) {
+            _mm256_storeu_si256(to, s);
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+        const __m256i d = _mm256_loadu_si256(to);
+        const __m256i lo = BlendTwoAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+        const __m256i hi = BlendTwoAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+        _mm256_storeu_si256(to, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
 #endif
+#endif
+
+// `src` (RGBA bytes) over `dst`, eight or four pixels at a time where the
+// processor can.
+void BlendRow(Color32* dst, const std::uint8_t* src, int count) {
+    int i = 0;
+#if defined(QM_BLEND_AVX2)
+    if (count >= 8 && HasAvx2()) i = BlendEights(dst, src, count);
+#endif
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) BlendFourAt(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)));
+#endif
+    for (src += 4 * i; i < count; ++i, src += 4) BlendPixel(dst[i], {src[0], src[1], src[2], src[3]});
+}
 
 }  // namespace
 
 void BlendPixels(Color32* dst, const Color32* src, int count) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= count; i += 4) BlendFourAt(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-#endif
-    for (; i < count; ++i) Blend(dst[i], src[i]);
+    BlendRow(dst, reinterpret_cast<const std::uint8_t*>(src), count);
 }
 
 void BlendTexels(Color32* dst, const std::uint8_t* rgba, int count, Color32 tint) {
     if (tint == Color32{255, 255, 255, 255}) {
-        int i = 0;
-#if defined(__SSE2__)
-        for (; i + 4 <= count; i += 4) BlendFourAt(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 4 * i)));
-#endif
-        for (rgba += 4 * i; i < count; ++i, rgba += 4) Blend(dst[i], {rgba[0], rgba[1], rgba[2], rgba[3]});
+        BlendRow(dst, rgba, count);
         return;
     }
     for (int i = 0; i < count; ++i, rgba += 4)
-        Blend(dst[i], {Mul255(rgba[0], tint.r), Mul255(rgba[1], tint.g), Mul255(rgba[2], tint.b),
+        BlendPixel(dst[i], {Mul255(rgba[0], tint.r), Mul255(rgba[1], tint.g), Mul255(rgba[2], tint.b),
                        Mul255(rgba[3], tint.a)});
 }
 
@@ -360,7 +384,7 @@ void FillPixels(Color32* dst, int count, Color32 color) {
         std::fill_n(dst, count, color);
         return;
     }
-    for (int i = 0; i < count; ++i) Blend(dst[i], color);
+    for (int i = 0; i < count; ++i) BlendPixel(dst[i], color);
 }
 
 PixelBuffer SoftwareRenderer::Render(const DrawList& list, int width, int height) {

@@ -36,7 +36,27 @@ public:
 };
 
 // The renderer's blending (straight-alpha "over") for code that composes
-// pixels itself: `count` pixels of a row each.
+// pixels itself.
+// x / 255 rounded, for 0 <= x <= 255 * 255.
+inline int Div255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+inline std::uint8_t Mul255(int a, int b) { return static_cast<std::uint8_t>(Div255(a * b)); }
+// Draws `src` over `dst`.
+inline void BlendPixel(Color32& dst, Color32 src) {
+    if (src.a == 0) return;
+    if (src.a == 255) {
+        dst = src;
+        return;
+    }
+    const int sa = src.a, ia = 255 - sa;
+    dst.r = static_cast<std::uint8_t>(Div255(src.r * sa + dst.r * ia));
+    dst.g = static_cast<std::uint8_t>(Div255(src.g * sa + dst.g * ia));
+    dst.b = static_cast<std::uint8_t>(Div255(src.b * sa + dst.b * ia));
+    dst.a = static_cast<std::uint8_t>(sa + Div255(dst.a * ia));
+}
+// Rows of `count` pixels:
 // Draws `src` over `dst`.
 void BlendPixels(Color32* dst, const Color32* src, int count);
 // Draws RGBA texels, their channels scaled by `tint`, over `dst`.

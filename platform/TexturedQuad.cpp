@@ -4,16 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
 namespace {
-
-// x / 255 rounded, for 0 <= x <= 255 * 255.
-inline int Div255(int x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
 
 struct Edge {
     float a, b, c;  // a*x + b*y + c, positive inside
@@ -37,6 +32,11 @@ Edge MakeEdge(Vector2 p, Vector2 q) {
 // The texel at (x, y) as a little-endian word: red in the low byte, alpha in the high one.
 inline std::uint32_t Texel(const std::uint8_t* texels, int width, int x, int y) {
     const std::uint8_t* p = texels + (static_cast<std::size_t>(y) * width + x) * 4;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
@@ -76,13 +76,16 @@ bool Corners(const DrawCommand& cmd, std::uint32_t (&order)[4]) {
     return true;
 }
 
+bool Usable(const Texture* tex) {
+    return tex && tex->width > 0 && tex->height > 0 &&
+           tex->rgba.size() >= static_cast<std::size_t>(tex->width) * tex->height * 4;
+}
+
 }  // namespace
 
 bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt& limit) {
     const Texture* tex = cmd.texture.get();
-    if (!tex || cmd.kind == DrawKind::Text || tex->width <= 0 || tex->height <= 0 ||
-        tex->rgba.size() < static_cast<std::size_t>(tex->width) * tex->height * 4)
-        return false;
+    if (!Usable(tex) || cmd.kind == DrawKind::Text) return false;
     std::uint32_t order[4];
     if (!Corners(cmd, order)) return false;
     const auto& v = cmd.vertices;
@@ -152,7 +155,7 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
 
     const bool white = color == Color32{255, 255, 255, 255};
     const int tw = tex->width, th = tex->height;
-    const std::uint8_t* texels = tex->rgba.data();
+    const std::uint8_t* texelBytes = tex->rgba.data();
     for (int y = cy0; y < cy1; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
         // The row's span inside every edge, widened a pixel each way, then
@@ -186,8 +189,8 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
             const int fu = static_cast<int>(tu * 256.0f), fv = static_cast<int>(tv * 256.0f);
             const int x0 = fu >> 8, y0 = fv >> 8, ax = fu & 255, ay = fv & 255;
             const int x1 = std::min(x0 + 1, tw - 1), y1 = std::min(y0 + 1, th - 1);
-            const std::uint32_t q[4] = {Texel(texels, tw, x0, y0), Texel(texels, tw, x1, y0), Texel(texels, tw, x0, y1),
-                                        Texel(texels, tw, x1, y1)};
+            const std::uint32_t q[4] = {Texel(texelBytes, tw, x0, y0), Texel(texelBytes, tw, x1, y0), Texel(texelBytes, tw, x0, y1),
+                                        Texel(texelBytes, tw, x1, y1)};
             if (((q[0] | q[1] | q[2] | q[3]) >> 24) == 0) continue;  // four clear texels
             const std::uint32_t wt[4] = {static_cast<std::uint32_t>((256 - ax) * (256 - ay)),
                                          static_cast<std::uint32_t>(ax * (256 - ay)),
@@ -224,7 +227,7 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
             if (!white)
                 s = {static_cast<std::uint8_t>(Div255(s.r * color.r)), static_cast<std::uint8_t>(Div255(s.g * color.g)),
                      static_cast<std::uint8_t>(Div255(s.b * color.b)), static_cast<std::uint8_t>(Div255(s.a * color.a))};
-            BlendPixels(&row[x], &s, 1);
+            BlendPixel(row[x], s);
         }
     }
     return true;

@@ -141,6 +141,11 @@ const SdlRenderer::ScaledPicture* SdlRenderer::ScaledFor(const std::shared_ptr<c
         scaledBytes_ -= it->second.Bytes();
         scaled_.erase(it);
     }
+    // A picture larger than all kept ones may take is drawn by the headless
+    // renderer inside the changed region instead.
+    if (static_cast<std::size_t>(copy.target.w) * static_cast<std::size_t>(copy.target.h) * sizeof(Color32) >
+        kScaledBytesMost)
+        return nullptr;
     // What SDL's software renderer does for a scaled copy of a blended
     // texture, once: the texels stretched linearly into a picture of the
     // target's size, then their colour modulated by the copy's colour.
@@ -160,20 +165,41 @@ const SdlRenderer::ScaledPicture* SdlRenderer::ScaledFor(const std::shared_ptr<c
     SDL_FreeSurface(source);
     if (!ok) return nullptr;
     const bool tinted = !(c == Color32{255, 255, 255, 255});
-    bool opaque = true;
-    for (Color32& p : picture.pixels) {
-        if (tinted) {
-            p.r = static_cast<std::uint8_t>(p.r * c.r / 255);
-            p.g = static_cast<std::uint8_t>(p.g * c.g / 255);
-            p.b = static_cast<std::uint8_t>(p.b * c.b / 255);
-            p.a = static_cast<std::uint8_t>(p.a * c.a / 255);
+    using Run = ScaledPicture::Run;
+    picture.rowRuns.reserve(static_cast<std::size_t>(picture.height) + 1);
+    for (int y = 0; y < picture.height; ++y) {
+        picture.rowRuns.push_back(static_cast<std::uint32_t>(picture.runs.size()));
+        Color32* row = &picture.pixels[static_cast<std::size_t>(y) * picture.width];
+        for (int x = 0; x < picture.width; ++x) {
+            Color32& p = row[x];
+            if (tinted) {
+                p.r = static_cast<std::uint8_t>(p.r * c.r / 255);
+                p.g = static_cast<std::uint8_t>(p.g * c.g / 255);
+                p.b = static_cast<std::uint8_t>(p.b * c.b / 255);
+                p.a = static_cast<std::uint8_t>(p.a * c.a / 255);
+            }
+            // Clear pixels are left, opaque ones copied, the rest blended.
+            const Run::Kind kind = p.a == 0 ? Run::Clear : p.a == 255 ? Run::Opaque : Run::Blended;
+            if (x > 0 && picture.runs.back().kind == kind) picture.runs.back().end = x + 1;
+            else picture.runs.push_back({x, x + 1, kind});
         }
-        opaque = opaque && p.a == 255;
     }
-    // Blending an opaque picture copies it: copied without the blend, faster.
-    picture.opaque = opaque;
+    picture.rowRuns.push_back(static_cast<std::uint32_t>(picture.runs.size()));
     scaledBytes_ += picture.Bytes();
     return &scaled_.insert_or_assign(key, std::move(picture)).first->second;
+}
+
+void SdlRenderer::ScaledPicture::DrawRow(Color32* to, int x, int y, int count) const {
+    const Color32* from = &pixels[static_cast<std::size_t>(y) * width];
+    const int last = x + count;
+    for (std::uint32_t i = rowRuns[static_cast<std::size_t>(y)]; i < rowRuns[static_cast<std::size_t>(y) + 1]; ++i) {
+        const Run& run = runs[i];
+        if (run.end <= x) continue;
+        if (run.begin >= last) break;
+        const int begin = std::max(run.begin, x), end = std::min(run.end, last);
+        if (run.kind == Run::Opaque) std::copy(from + begin, from + end, to + (begin - x));
+        else if (run.kind == Run::Blended) BlendPixels(to + (begin - x), from + begin, end - begin);
+    }
 }
 
 void SdlRenderer::DropUnusedScaled() {
@@ -300,7 +326,8 @@ void SdlRenderer::DrawOwnCommand(const DrawCommand& cmd, const RectInt& limit) {
     // and (pictures) kept scaled ones; the rest by the headless renderer.
     if (!usable || !BuildCopies(cmd, texture != nullptr) ||
         std::any_of(copies_.begin(), copies_.end(), [&](const Copy& c) { return c.Scaled() && texture && !linear; })) {
-        if (!DrawTexturedQuad(pixels_, cmd, limit)) SoftwareRenderer::DrawPart(pixels_, cmd, limit);
+        if (!usable || !DrawTexturedQuad(pixels_, cmd, limit))
+            SoftwareRenderer::DrawPart(pixels_, cmd, limit);
         return;
     }
     const int width = pixels_.width;
@@ -319,11 +346,7 @@ void SdlRenderer::DrawOwnCommand(const DrawCommand& cmd, const RectInt& limit) {
             for (int y = 0; y < to.height; ++y, row += width, texels += texelPitch)
                 BlendTexels(row, texels, to.width, c.color);
         } else if (const ScaledPicture* picture = ScaledFor(cmd.texture, c)) {
-            const Color32* from = &picture->pixels[static_cast<std::size_t>(dy) * picture->width + dx];
-            for (int y = 0; y < to.height; ++y, row += width, from += picture->width) {
-                if (picture->opaque) std::copy_n(from, to.width, row);
-                else BlendPixels(row, from, to.width);
-            }
+            for (int y = 0; y < to.height; ++y, row += width) picture->DrawRow(row, dx, dy + y, to.width);
         } else {
             SoftwareRenderer::DrawPart(pixels_, cmd, to);
         }

@@ -121,12 +121,22 @@ private:
         std::size_t operator()(const ScaledKey& k) const;
     };
     struct ScaledPicture {
+        // A run of a row's pixels that are all clear, all opaque, or neither.
+        struct Run {
+            int begin, end;
+            enum Kind : std::uint8_t { Clear, Opaque, Blended } kind;
+        };
         std::weak_ptr<const Texture> source;
         std::vector<Color32> pixels;  // width x height, top row first
         int width = 0, height = 0;
-        bool opaque = false;
+        std::vector<Run> runs;  // row by row, left to right
+        std::vector<std::uint32_t> rowRuns;  // row y's runs: [rowRuns[y], rowRuns[y + 1])
         std::uint64_t lastFrame = 0;
-        std::size_t Bytes() const { return pixels.size() * sizeof(Color32); }
+        std::size_t Bytes() const {
+            return pixels.size() * sizeof(Color32) + runs.size() * sizeof(Run) + rowRuns.size() * sizeof(std::uint32_t);
+        }
+        // Draws the picture's row `y` from column `x`, `count` pixels, onto `to`.
+        void DrawRow(Color32* to, int x, int y, int count) const;
     };
     SDL_Renderer* renderer_;
     bool software_ = false;
