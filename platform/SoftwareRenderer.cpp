@@ -69,24 +69,6 @@ struct Sampler {
     }
 };
 
-struct Edge {
-    float a, b, c;  // a*x + b*y + c
-    bool topLeft;
-    float At(float x, float y) const { return a * x + b * y + c; }
-};
-
-Edge MakeEdge(Vector2 p, Vector2 q) {
-    // Positive inside for a clockwise-on-screen (y down) triangle.
-    Edge e;
-    e.a = p.y - q.y;
-    e.b = q.x - p.x;
-    e.c = p.x * q.y - p.y * q.x;
-    e.topLeft = (e.a > 0.0f) || (e.a == 0.0f && e.b < 0.0f);
-    return e;
-}
-
-inline bool Inside(const Edge& e, float v) { return v > 0.0f || (v == 0.0f && e.topLeft); }
-
 void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v1In, const DrawVertex& v2In,
                   const Sampler& sampler, int clipX0, int clipY0, int clipX1, int clipY1, Vector2 offset) {
     DrawVertex v1 = v1In, v2 = v2In;
@@ -98,7 +80,7 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
         std::swap(p1, p2);
         area = -area;
     }
-    Edge e0 = MakeEdge(p1, p2), e1 = MakeEdge(p2, p0), e2 = MakeEdge(p0, p1);
+    const RasterEdge e0 = RasterEdge::From(p1, p2), e1 = RasterEdge::From(p2, p0), e2 = RasterEdge::From(p0, p1);
     int x0 = std::max(clipX0, static_cast<int>(std::floor(std::min({p0.x, p1.x, p2.x}))));
     int x1 = std::min(clipX1, static_cast<int>(std::ceil(std::max({p0.x, p1.x, p2.x}))));
     int y0 = std::max(clipY0, static_cast<int>(std::floor(std::min({p0.y, p1.y, p2.y}))));
@@ -109,13 +91,13 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
     bool white = sameColor && v0.color == Color32{255, 255, 255, 255};
     const Texture* tex = sampler.tex;
     bool opaqueFill = sameColor && !tex && v0.color.a == 255;
-    const Edge* edges[3] = {&e0, &e1, &e2};
+    const RasterEdge* edges[3] = {&e0, &e1, &e2};
     for (int y = y0; y < y1; ++y) {
         float py = static_cast<float>(y) + 0.5f;
         // The span of this row inside all three edges (then tested exactly at its ends).
         float lo = static_cast<float>(x0), hi = static_cast<float>(x1);
         bool empty = false;
-        for (const Edge* e : edges) {
+        for (const RasterEdge* e : edges) {
             float rest = e->b * py + e->c;
             if (e->a > 0.0f) lo = std::max(lo, -rest / e->a - 0.5f - 1.0f);
             else if (e->a < 0.0f) hi = std::min(hi, -rest / e->a - 0.5f + 2.0f);
@@ -132,7 +114,7 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
             // top-left rule gives each pixel on it to exactly one of them.
             const float px = static_cast<float>(x) + 0.5f;
             const float w0 = e0.At(px, py), w1 = e1.At(px, py), w2 = e2.At(px, py);
-            if (!Inside(e0, w0) || !Inside(e1, w1) || !Inside(e2, w2)) continue;
+            if (!e0.Inside(w0) || !e1.Inside(w1) || !e2.Inside(w2)) continue;
             if (opaqueFill) {
                 row[x] = v0.color;
                 continue;

@@ -56,6 +56,26 @@ inline void BlendPixel(Color32& dst, Color32 src) {
     dst.b = static_cast<std::uint8_t>(Div255(src.b * sa + dst.b * ia));
     dst.a = static_cast<std::uint8_t>(sa + Div255(dst.a * ia));
 }
+// An edge of a triangle or quad as the renderer tests pixel centres against
+// it: positive inside when the corners go clockwise on screen (y down), a
+// centre exactly on it taken by the top-left rule, so two shapes sharing the
+// edge never both draw that pixel.
+struct RasterEdge {
+    float a = 0, b = 0, c = 0;  // a*x + b*y + c
+    bool topLeft = false;
+    // The edge from p to q.
+    static RasterEdge From(Vector2 p, Vector2 q) {
+        RasterEdge e;
+        e.a = p.y - q.y;
+        e.b = q.x - p.x;
+        e.c = p.x * q.y - p.y * q.x;
+        e.topLeft = (e.a > 0.0f) || (e.a == 0.0f && e.b < 0.0f);
+        return e;
+    }
+    float At(float x, float y) const { return a * x + b * y + c; }
+    // Whether a point where At() gives `value` is inside.
+    bool Inside(float value) const { return value > 0.0f || (value == 0.0f && topLeft); }
+};
 // Rows of `count` pixels:
 // Draws `src` over `dst`.
 void BlendPixels(Color32* dst, const Color32* src, int count);

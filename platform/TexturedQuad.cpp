@@ -10,25 +10,6 @@ namespace platform {
 
 namespace {
 
-struct Edge {
-    float a, b, c;  // a*x + b*y + c, positive inside
-    bool topLeft;
-    bool Inside(float x, float y) const {
-        const float v = a * x + b * y + c;
-        return v > 0.0f || (v == 0.0f && topLeft);
-    }
-};
-
-// The edge from p to q of a quad whose corners go clockwise on screen (y down).
-Edge MakeEdge(Vector2 p, Vector2 q) {
-    Edge e;
-    e.a = p.y - q.y;
-    e.b = q.x - p.x;
-    e.c = p.x * q.y - p.y * q.x;
-    e.topLeft = (e.a > 0.0f) || (e.a == 0.0f && e.b < 0.0f);
-    return e;
-}
-
 // The texel at (x, y) as a little-endian word: red in the low byte, alpha in the high one.
 inline std::uint32_t Texel(const std::uint8_t* texels, int width, int x, int y) {
     const std::uint8_t* p = texels + (static_cast<std::size_t>(y) * width + x) * 4;
@@ -136,7 +117,8 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
     const float minY = std::max(0.0f, std::floor(v0 * h + 1e-3f)) + 0.5f;
     const float maxY = std::max(minY, std::min(h, std::ceil(v1 * h - 1e-3f)) - 0.5f);
 
-    const Edge edges[4] = {MakeEdge(p[0], p[1]), MakeEdge(p[1], p[2]), MakeEdge(p[2], p[3]), MakeEdge(p[3], p[0])};
+    const RasterEdge edges[4] = {RasterEdge::From(p[0], p[1]), RasterEdge::From(p[1], p[2]),
+                                 RasterEdge::From(p[2], p[3]), RasterEdge::From(p[3], p[0])};
     int cx0 = std::max(limit.x, 0), cy0 = std::max(limit.y, 0);
     int cx1 = std::min(limit.x + limit.width, target.width), cy1 = std::min(limit.y + limit.height, target.height);
     if (cmd.hasClip) {
@@ -162,7 +144,7 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
         // each pixel tested exactly.
         float lo = static_cast<float>(cx0), hi = static_cast<float>(cx1);
         bool empty = false;
-        for (const Edge& e : edges) {
+        for (const RasterEdge& e : edges) {
             const float rest = e.b * py + e.c;
             if (e.a > 0.0f) lo = std::max(lo, -rest / e.a - 1.5f);
             else if (e.a < 0.0f) hi = std::min(hi, -rest / e.a + 1.5f);
@@ -173,8 +155,8 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
         // by testing from both ends.
         auto inside = [&](int x) {
             const float px = static_cast<float>(x) + 0.5f;
-            return edges[0].Inside(px, py) && edges[1].Inside(px, py) && edges[2].Inside(px, py) &&
-                   edges[3].Inside(px, py);
+            return edges[0].Inside(edges[0].At(px, py)) && edges[1].Inside(edges[1].At(px, py)) &&
+                   edges[2].Inside(edges[2].At(px, py)) && edges[3].Inside(edges[3].At(px, py));
         };
         int sx0 = std::max(cx0, static_cast<int>(std::floor(lo)));
         int sx1 = std::min(cx1, static_cast<int>(std::ceil(hi)));
