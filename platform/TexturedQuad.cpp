@@ -22,6 +22,14 @@ inline std::uint32_t Texel(const std::uint8_t* texels, int width, int x, int y) 
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+// Two texels mixed, `t` / 256 of the second (two channels at a time; each
+// 16-bit part holds at most 255 * 256).
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
+    const std::uint32_t redBlue = (((a & 0xFF00FFu) * (256 - t) + (b & 0xFF00FFu) * t) >> 8) & 0xFF00FFu;
+    const std::uint32_t greenAlpha = (((a >> 8) & 0xFF00FFu) * (256 - t) + ((b >> 8) & 0xFF00FFu) * t) & 0xFF00FF00u;
+    return redBlue | greenAlpha;
+}
+
 float Cross(Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
 // The quad's corners in order around it, from its two triangles; false when
@@ -136,6 +144,11 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
     if (cx0 >= cx1 || cy0 >= cy1) return true;
 
     const bool white = color == Color32{255, 255, 255, 255};
+    // Steps along a row and the texel positions that may be read, in 1/65536 of a texel.
+    const std::int64_t du = std::llround(static_cast<double>(udx) * 65536.0);
+    const std::int64_t dv = std::llround(static_cast<double>(vdx) * 65536.0);
+    const std::int64_t uLow = std::llround((minX - 0.5) * 65536.0), uHigh = std::llround((maxX - 0.5) * 65536.0);
+    const std::int64_t vLow = std::llround((minY - 0.5) * 65536.0), vHigh = std::llround((maxY - 0.5) * 65536.0);
     const int tw = tex->width, th = tex->height;
     const std::uint8_t* texelBytes = tex->rgba.data();
     for (int y = cy0; y < cy1; ++y) {
@@ -163,33 +176,33 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
         while (sx0 < sx1 && !inside(sx0)) ++sx0;
         while (sx1 > sx0 && !inside(sx1 - 1)) --sx1;
         Color32* row = &target.pixels[static_cast<std::size_t>(y) * target.width];
+        // The texel position along the row, in 1/65536 of a texel from the
+        // first centre read: this row's start plus whole steps per pixel.
+        const std::int64_t u0 = std::llround((static_cast<double>(udy) * py + uk + 0.5 * udx - 0.5) * 65536.0);
+        const std::int64_t v0 = std::llround((static_cast<double>(vdy) * py + vk + 0.5 * vdx - 0.5) * 65536.0);
         for (int x = sx0; x < sx1; ++x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            // The texel position, in 1/256 of a texel from the first centre read.
-            const float tu = std::clamp(udx * px + udy * py + uk, minX, maxX) - 0.5f;
-            const float tv = std::clamp(vdx * px + vdy * py + vk, minY, maxY) - 0.5f;
-            const int fu = static_cast<int>(tu * 256.0f), fv = static_cast<int>(tv * 256.0f);
+            const int fu = static_cast<int>(std::clamp(u0 + x * du, uLow, uHigh) >> 8);
+            const int fv = static_cast<int>(std::clamp(v0 + x * dv, vLow, vHigh) >> 8);
             const int x0 = fu >> 8, y0 = fv >> 8, ax = fu & 255, ay = fv & 255;
             const int x1 = std::min(x0 + 1, tw - 1), y1 = std::min(y0 + 1, th - 1);
             const std::uint32_t q[4] = {Texel(texelBytes, tw, x0, y0), Texel(texelBytes, tw, x1, y0), Texel(texelBytes, tw, x0, y1),
                                         Texel(texelBytes, tw, x1, y1)};
             if (((q[0] | q[1] | q[2] | q[3]) >> 24) == 0) continue;  // four clear texels
-            const std::uint32_t wt[4] = {static_cast<std::uint32_t>((256 - ax) * (256 - ay)),
-                                         static_cast<std::uint32_t>(ax * (256 - ay)),
-                                         static_cast<std::uint32_t>((256 - ax) * ay),
-                                         static_cast<std::uint32_t>(ax * ay)};
             Color32 s;
             if (((q[0] & q[1] & q[2] & q[3]) >> 24) == 255) {
-                // Four opaque texels: their weighted mean.
-                std::uint32_t sr = 32768u, sg = 32768u, sb = 32768u;
-                for (int i = 0; i < 4; ++i) {
-                    sr += wt[i] * (q[i] & 255u);
-                    sg += wt[i] * (q[i] >> 8 & 255u);
-                    sb += wt[i] * (q[i] >> 16 & 255u);
+                // Four opaque texels: mixed two channels at a time.
+                const std::uint32_t c = Mix(Mix(q[0], q[1], ax), Mix(q[2], q[3], ax), ay);
+                if (white) {
+                    row[x] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                              static_cast<std::uint8_t>(c >> 16), 255};
+                    continue;
                 }
-                s = {static_cast<std::uint8_t>(sr >> 16), static_cast<std::uint8_t>(sg >> 16),
-                     static_cast<std::uint8_t>(sb >> 16), 255};
+                s = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c >> 16), 255};
             } else {
+                const std::uint32_t wt[4] = {static_cast<std::uint32_t>((256 - ax) * (256 - ay)),
+                                             static_cast<std::uint32_t>(ax * (256 - ay)),
+                                             static_cast<std::uint32_t>((256 - ax) * ay),
+                                             static_cast<std::uint32_t>(ax * ay)};
                 std::uint32_t sa = 0, sr = 0, sg = 0, sb = 0;
                 for (int i = 0; i < 4; ++i) {
                     const std::uint32_t wa = wt[i] * (q[i] >> 24);  // at most 65536 * 255

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -247,13 +248,22 @@ bool SdlRenderer::Upload(const RectInt& region) {
     const int fromPitch = pixels_.width * static_cast<int>(sizeof(Color32));
     bool ok = true;
     if (frameFormat_ == SDL_PIXELFORMAT_RGB888 || frameFormat_ == SDL_PIXELFORMAT_ARGB8888) {
-        // 0xAARRGGBB words from R, G, B, A bytes.
+        // 0xAARRGGBB words from R, G, B, A bytes: on a little-endian machine
+        // the bytes read as 0xAABBGGRR, red and blue swapped.
         for (int y = 0; y < r.h; ++y) {
             const Color32* p = from + static_cast<std::size_t>(y) * pixels_.width;
             std::uint32_t* q = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out) + static_cast<std::ptrdiff_t>(y) * pitch);
-            for (int x = 0; x < r.w; ++x)
-                q[x] = static_cast<std::uint32_t>(p[x].a) << 24 | static_cast<std::uint32_t>(p[x].r) << 16 |
-                       static_cast<std::uint32_t>(p[x].g) << 8 | p[x].b;
+            if constexpr (std::endian::native == std::endian::little) {
+                for (int x = 0; x < r.w; ++x) {
+                    std::uint32_t w;
+                    std::memcpy(&w, &p[x], sizeof w);
+                    q[x] = (w & 0xFF00FF00u) | (w >> 16 & 0xFFu) | (w & 0xFFu) << 16;
+                }
+            } else {
+                for (int x = 0; x < r.w; ++x)
+                    q[x] = static_cast<std::uint32_t>(p[x].a) << 24 | static_cast<std::uint32_t>(p[x].r) << 16 |
+                           static_cast<std::uint32_t>(p[x].g) << 8 | p[x].b;
+            }
         }
     } else {
         ok = SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGBA32, from, fromPitch, frameFormat_, out, pitch) == 0;
@@ -481,14 +491,6 @@ void SdlRenderer::DrawOne(const DrawCommand& cmd, const RectInt* limit) {
 
 bool SdlRenderer::RenderToPixels(const DrawList& list, int& width, int& height, std::vector<std::uint8_t>& rgba) {
     Draw(list);
-    if (isFrameCurrent_) {
-        // Drawn by our own code: its frame, as copied onto the window.
-        width = pixels_.width;
-        height = pixels_.height;
-        rgba.resize(pixels_.pixels.size() * 4);
-        std::memcpy(rgba.data(), pixels_.pixels.data(), rgba.size());
-        return true;
-    }
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     rgba.resize(static_cast<std::size_t>(width) * height * 4);
     return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width * 4) == 0;
