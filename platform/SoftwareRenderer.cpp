@@ -366,7 +366,13 @@ void FillPixels(Color32* dst, int count, Color32 color) {
         std::fill_n(dst, count, color);
         return;
     }
-    for (int i = 0; i < count; ++i) BlendPixel(dst[i], color);
+    if (color.a == 0) return;
+    // Blended as rows of that colour (a popup's dimming covers the screen).
+    constexpr int kRun = 64;
+    Color32 run[kRun];
+    std::fill_n(run, kRun, color);
+    for (int i = 0; i < count; i += kRun)
+        BlendRow(dst + i, reinterpret_cast<const std::uint8_t*>(run), std::min(kRun, count - i));
 }
 
 PixelBuffer SoftwareRenderer::Render(const DrawList& list, int width, int height) {
