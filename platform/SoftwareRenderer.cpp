@@ -81,10 +81,10 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
         area = -area;
     }
     const RasterEdge e0 = RasterEdge::From(p1, p2), e1 = RasterEdge::From(p2, p0), e2 = RasterEdge::From(p0, p1);
-    int x0 = std::max(clipX0, static_cast<int>(std::floor(std::min({p0.x, p1.x, p2.x}))));
-    int x1 = std::min(clipX1, static_cast<int>(std::ceil(std::max({p0.x, p1.x, p2.x}))));
-    int y0 = std::max(clipY0, static_cast<int>(std::floor(std::min({p0.y, p1.y, p2.y}))));
-    int y1 = std::min(clipY1, static_cast<int>(std::ceil(std::max({p0.y, p1.y, p2.y}))));
+    int x0 = ClampPixel(std::floor(std::min({p0.x, p1.x, p2.x})), clipX0, clipX1);
+    int x1 = ClampPixel(std::ceil(std::max({p0.x, p1.x, p2.x})), clipX0, clipX1);
+    int y0 = ClampPixel(std::floor(std::min({p0.y, p1.y, p2.y})), clipY0, clipY1);
+    int y1 = ClampPixel(std::ceil(std::max({p0.y, p1.y, p2.y})), clipY0, clipY1);
     if (x0 >= x1 || y0 >= y1) return;
     float inv = 1.0f / area;
     bool sameColor = v0.color == v1.color && v1.color == v2.color;
@@ -104,8 +104,8 @@ void DrawTriangle(PixelBuffer& target, const DrawVertex& v0, const DrawVertex& v
             else if (rest < 0.0f) empty = true;
         }
         if (empty) continue;
-        int sx0 = std::max(x0, static_cast<int>(std::floor(lo)));
-        int sx1 = std::min(x1, static_cast<int>(std::ceil(hi)));
+        int sx0 = ClampPixel(std::floor(lo), x0, x1);
+        int sx1 = ClampPixel(std::ceil(hi), x0, x1);
         if (sx0 >= sx1) continue;
         Color32* row = &target.pixels[static_cast<std::size_t>(y) * target.width];
         for (int x = sx0; x < sx1; ++x) {
@@ -198,10 +198,10 @@ bool DrawRect(PixelBuffer& target, const DrawCommand& cmd, const Sampler& sample
         return false;  // they share an edge, not a diagonal
     float x0 = xs[0] - offset.x, x1 = xs[1] - offset.x, y0 = ys[0] - offset.y, y1 = ys[1] - offset.y;
     if (!(x1 > x0) || !(y1 > y0)) return true;
-    int px0 = std::max(cx0, static_cast<int>(std::ceil(x0 - 0.5f)));
-    int px1 = std::min(cx1, static_cast<int>(std::ceil(x1 - 0.5f)));
-    int py0 = std::max(cy0, static_cast<int>(std::ceil(y0 - 0.5f)));
-    int py1 = std::min(cy1, static_cast<int>(std::ceil(y1 - 0.5f)));
+    int px0 = ClampPixel(std::ceil(x0 - 0.5f), cx0, cx1);
+    int px1 = ClampPixel(std::ceil(x1 - 0.5f), cx0, cx1);
+    int py0 = ClampPixel(std::ceil(y0 - 0.5f), cy0, cy1);
+    int py1 = ClampPixel(std::ceil(y1 - 0.5f), cy0, cy1);
     Color32 c = v[0].color;
     bool white = c == Color32{255, 255, 255, 255};
     float du = (u[1] - u[0]) / (x1 - x0), dv = (w[1] - w[0]) / (y1 - y0);

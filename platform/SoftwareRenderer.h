@@ -56,6 +56,13 @@ inline void BlendPixel(Color32& dst, Color32 src) {
     dst.b = static_cast<std::uint8_t>(Div255(src.b * sa + dst.b * ia));
     dst.a = static_cast<std::uint8_t>(sa + Div255(dst.a * ia));
 }
+// A whole pixel coordinate `v` held to [lo, hi] before it becomes an int (a
+// shape far off the screen has coordinates no int holds); lo when `v` is not
+// a number.
+inline int ClampPixel(float v, int lo, int hi) {
+    return v > static_cast<float>(lo) ? (v < static_cast<float>(hi) ? static_cast<int>(v) : hi) : lo;
+}
+
 // An edge of a triangle or quad as the renderer tests pixel centres against
 // it: positive inside when the corners go clockwise on screen (y down), a
 // centre exactly on it taken by the top-left rule, so two shapes sharing the

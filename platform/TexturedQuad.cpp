@@ -112,6 +112,12 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
     if (std::fabs(udx * d.position.x + udy * d.position.y + uk - d.uv.x * w) > 0.01f ||
         std::fabs(vdx * d.position.x + vdy * d.position.y + vk - d.uv.y * h) > 0.01f)
         return false;
+    // Texel positions held in 64-bit fixed point along a row: a quad so thin
+    // or so far off that they would not fit is left to the triangles.
+    constexpr float kMostStep = 1e6f, kMostStart = 1e12f;
+    if (!(std::fabs(udx) < kMostStep && std::fabs(udy) < kMostStep && std::fabs(vdx) < kMostStep &&
+          std::fabs(vdy) < kMostStep && std::fabs(uk) < kMostStart && std::fabs(vk) < kMostStart))
+        return false;
     // The texel centres that may be read: the quad's own area of the texture.
     float u0 = a.uv.x, u1 = u0, v0 = a.uv.y, v1 = v0;
     for (const DrawVertex& q : v) {
@@ -137,10 +143,12 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
     }
     const float left = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), right = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
     const float top = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), bottom = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-    cx0 = std::max(cx0, static_cast<int>(std::floor(left)));
-    cx1 = std::min(cx1, static_cast<int>(std::ceil(right)));
-    cy0 = std::max(cy0, static_cast<int>(std::floor(top)));
-    cy1 = std::min(cy1, static_cast<int>(std::ceil(bottom)));
+    const int bx0 = ClampPixel(std::floor(left), cx0, cx1), bx1 = ClampPixel(std::ceil(right), cx0, cx1);
+    const int by0 = ClampPixel(std::floor(top), cy0, cy1), by1 = ClampPixel(std::ceil(bottom), cy0, cy1);
+    cx0 = bx0;
+    cx1 = bx1;
+    cy0 = by0;
+    cy1 = by1;
     if (cx0 >= cx1 || cy0 >= cy1) return true;
 
     const bool white = color == Color32{255, 255, 255, 255};
@@ -171,8 +179,8 @@ bool DrawTexturedQuad(PixelBuffer& target, const DrawCommand& cmd, const RectInt
             return edges[0].Inside(edges[0].At(px, py)) && edges[1].Inside(edges[1].At(px, py)) &&
                    edges[2].Inside(edges[2].At(px, py)) && edges[3].Inside(edges[3].At(px, py));
         };
-        int sx0 = std::max(cx0, static_cast<int>(std::floor(lo)));
-        int sx1 = std::min(cx1, static_cast<int>(std::ceil(hi)));
+        int sx0 = ClampPixel(std::floor(lo), cx0, cx1);
+        int sx1 = ClampPixel(std::ceil(hi), cx0, cx1);
         while (sx0 < sx1 && !inside(sx0)) ++sx0;
         while (sx1 > sx0 && !inside(sx1 - 1)) --sx1;
         Color32* row = &target.pixels[static_cast<std::size_t>(y) * target.width];

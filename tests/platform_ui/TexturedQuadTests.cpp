@@ -102,7 +102,7 @@ std::shared_ptr<Texture> Picture() {
 }
 
 // The picture on a quad turned by `turn` about (cx, cy), `w` by `h`, sheared by `shear`.
-DrawCommand Turned(std::shared_ptr<Texture> texture, float cx, float cy, float w, float h, float turn, float shear,
+DrawCommand Turned(std::shared_ptr<const Texture> texture, float cx, float cy, float w, float h, float turn, float shear,
                    Color32 color = {255, 255, 255, 255}) {
     DrawCommand c;
     c.texture = std::move(texture);
@@ -185,6 +185,33 @@ TEST(TexturedQuad, APartIsDrawnAsTheWholeDrawsIt) {
     EXPECT_TRUE(inClip.pixels == inPart.pixels);
 }
 
+// Corners far beyond any int (a broken transform, a picture flung off the
+// screen): both renderers clip before turning coordinates into ints.
+TEST(TexturedQuad, QuadsReachingFarOffTheScreenDrawOnlyWhatIsOnIt) {
+    const auto picture = Picture();
+    struct Case {
+        const char* name;
+        float cx, cy, size;
+        bool covers;  // the screen lies inside the quad
+    };
+    const Case cases[] = {
+        {"around the screen, huge", 50, 50, 4e18f, true},
+        {"far to the left", -3e12f, 50, 40, false},
+        {"far below and huge", 50, 9e15f, 1e15f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrawCommand cmd = Turned(picture, c.cx, c.cy, c.size, c.size, 0.3f, 0);
+        PixelBuffer headless = Backdrop(100, 100), quick = headless;
+        const PixelBuffer before = headless;
+        SoftwareRenderer::Draw(headless, cmd);
+        DrawTexturedQuad(quick, cmd, {0, 0, 100, 100});
+        int changed = 0;
+        for (std::size_t i = 0; i < quick.pixels.size(); ++i) changed += !(quick.pixels[i] == before.pixels[i]);
+        EXPECT_EQ(changed > 0, c.covers);
+    }
+}
+
 TEST(TexturedQuad, LeavesWhatItCannotDrawAlikeToTheHeadlessRenderer) {
     const auto picture = Picture();
     const DrawCommand plain = Turned(picture, 50, 50, 40, 30, 0.4f, 0);
@@ -201,6 +228,9 @@ TEST(TexturedQuad, LeavesWhatItCannotDrawAlikeToTheHeadlessRenderer) {
         {"one triangle", [](DrawCommand& c) { c.indices.resize(3); }},
         {"a corner twice", [](DrawCommand& c) { c.indices = {0, 1, 2, 2, 1, 0}; }},
         {"an index beyond the corners", [](DrawCommand& c) { c.indices[4] = 7; }},
+        {"squeezed to a sliver", [](DrawCommand& c) {
+             c = Turned(c.texture, 50, 50, 40, 1e-6f, 0.4f, 0);
+         }},
         {"a texture without its pixels", [](DrawCommand& c) {
              auto t = std::make_shared<Texture>(*c.texture);
              t->rgba.resize(10);
