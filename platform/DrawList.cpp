@@ -222,8 +222,32 @@ std::vector<RectInt> ChangedRegions(const DrawList& before, const DrawList& afte
 }
 
 void DrawList::Clear() {
+    // Those the last filling did not take back go: at most one frame's kept.
+    recycled_.commands.clear();
+    for (DrawCommand& c : commands_) {
+        // What a command points at is let go now; only its storage stays.
+        c.texture.reset();
+        c.source = nullptr;
+        recycled_.commands.push_back(std::move(c));
+    }
     commands_.clear();
     cameraPasses.clear();
+}
+
+DrawCommand DrawList::Recycle() {
+    if (recycled_.commands.empty()) return {};
+    DrawCommand c = std::move(recycled_.commands.back());
+    recycled_.commands.pop_back();
+    c.kind = DrawKind::Quad;
+    c.object.clear();
+    c.vertices.clear();
+    c.indices.clear();
+    c.hasClip = false;
+    c.clip = {};
+    c.color = Color::White();
+    c.text.clear();
+    c.effect.clear();
+    return c;
 }
 
 void DrawList::Add(DrawCommand command) { commands_.push_back(std::move(command)); }

@@ -57,8 +57,12 @@ struct DrawCommand {
 
 class DrawList {
 public:
+    // Empties the list; its commands' storage is kept for Recycle().
     void Clear();
     void Add(DrawCommand command);
+    // An empty command (as a new one) that holds the storage of one the last
+    // Clear() removed, so a list built every frame seldom allocates.
+    DrawCommand Recycle();
     const std::vector<DrawCommand>& commands() const { return commands_; }
     std::size_t size() const { return commands_.size(); }
 
@@ -78,7 +82,17 @@ public:
     bool DrawsSameAs(const DrawList& other) const;
 
 private:
+    // Cleared commands kept for their storage; a copy of the list starts without.
+    struct Recycled {
+        std::vector<DrawCommand> commands;
+        Recycled() = default;
+        Recycled(const Recycled&) {}
+        Recycled& operator=(const Recycled&) { return *this; }
+        Recycled(Recycled&&) noexcept = default;
+        Recycled& operator=(Recycled&&) noexcept = default;
+    };
     std::vector<DrawCommand> commands_;
+    Recycled recycled_;
 };
 
 // The pixels two rectangles share (empty: no width or no height).

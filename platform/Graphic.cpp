@@ -124,7 +124,7 @@ void Graphic::CrossFadeColor(Color target, float duration) {
 void Graphic::Emit(DrawList& list, const GraphicDrawContext& ctx) {
     const MeshBuilder& mesh = GetMesh();
     if (mesh.IndexCount() == 0) return;
-    DrawCommand cmd;
+    DrawCommand cmd = list.Recycle();
     cmd.kind = Kind();
     cmd.object = Name();
     cmd.source = this;

@@ -179,3 +179,53 @@ TEST(DrawListSameness, EveryDrawnDifferenceCountsAndNamesDoNot) {
 }
 
 }  // namespace uitest
+
+namespace uitest {
+
+namespace {
+
+// A list built every frame takes its commands' storage back from the frame
+// before; what comes back is an empty command, and nothing it pointed at.
+TEST(DrawListRecycling, ACommandTakenBackIsEmptyAndKeepsNoTexture) {
+    DrawList list;
+    auto texture = MakeTexture(4, 4);
+    std::weak_ptr<const Texture> watch = texture;
+    DrawCommand first = list.Recycle();
+    EXPECT_TRUE(first.vertices.empty());
+    first.kind = DrawKind::Text;
+    first.object = "Label with a long name that leaves the short-string buffer";
+    first.texture = std::move(texture);
+    first.vertices.resize(40);
+    first.indices.resize(60);
+    first.hasClip = true;
+    first.clip = {1, 2, 3, 4};
+    first.color = Color(0.5f, 0.5f, 0.5f, 0.5f);
+    first.text = "text";
+    first.effect = "grey";
+    list.Add(std::move(first));
+    DrawList copy = list;  // a kept copy (the window's last frame)
+    list.Clear();
+    EXPECT_FALSE(watch.expired()) << "the copy still draws it";
+    copy.Clear();
+    EXPECT_TRUE(watch.expired()) << "a cleared command lets go of its texture";
+    DrawCommand again = list.Recycle();
+    const DrawCommand fresh;
+    EXPECT_EQ(again.kind, fresh.kind);
+    EXPECT_TRUE(again.object.empty() && again.text.empty() && again.effect.empty());
+    EXPECT_TRUE(again.vertices.empty() && again.indices.empty());
+    EXPECT_GE(again.vertices.capacity(), 40u) << "its storage is kept";
+    EXPECT_FALSE(again.hasClip);
+    EXPECT_EQ(again.clip, RectInt{});
+    EXPECT_TRUE(again.DrawsSameAs(fresh));
+    EXPECT_EQ(again.source, nullptr);
+    // A copy has its commands and nothing to take back; a list keeps one
+    // frame's commands, no more.
+    DrawList copied = copy;
+    EXPECT_EQ(copied.Recycle().vertices.capacity(), 0u);
+    copy.Clear();
+    EXPECT_EQ(copy.Recycle().vertices.capacity(), 0u) << "a second clear lets go of what was not taken back";
+}
+
+}  // namespace
+
+}  // namespace uitest
