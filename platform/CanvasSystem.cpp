@@ -235,6 +235,24 @@ void UISystem::BuildDrawList() {
     redraw_ = true;
 }
 
+namespace {
+
+struct ScreenMap {
+    bool throughCamera;
+    Vector3 camera;
+    float unitsPerPixel;
+    Vector2 screen;
+    float height;
+
+    Vector2 operator()(Vector3 w) const {
+        if (!throughCamera) return {w.x, height - w.y};
+        return {(w.x - camera.x) / unitsPerPixel + screen.x * 0.5f,
+                height - ((w.y - camera.y) / unitsPerPixel + screen.y * 0.5f)};
+    }
+};
+
+}  // namespace
+
 void UISystem::BuildList() {
     drawList_.Clear();
     Vector2 screen = ScreenSize();
@@ -269,10 +287,14 @@ void UISystem::BuildList() {
         RectTransform* rt = g->GetRectTransform();
         if (!rt) continue;
         ctx.localToWorld = rt->LocalToWorldMatrix();
-        ctx.worldToScreen = [root, h](Vector3 w) {
-            Vector2 s = root->WorldToScreen(w);
-            return Vector2{s.x, h - s.y};
-        };
+        // The root canvas's world to screen (Canvas::WorldToScreen, y turned
+        // down), its camera's figures read once per graphic, not per vertex.
+        ScreenMap map{cam != nullptr, {}, 1.0f, screen, h};
+        if (cam) {
+            map.camera = cam->GetTransform()->Position();
+            map.unitsPerPixel = cam->UnitsPerPixel();
+        }
+        ctx.worldToScreen = [&map](Vector3 w) { return map(w); };
         ctx.alpha = CanvasGroup::GroupAlpha(go);
         if (ctx.alpha <= 0.0f) continue;
         ctx.screenHeight = static_cast<int>(h);

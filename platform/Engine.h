@@ -33,6 +33,7 @@
 #include "platform/Threads.h"
 #include "platform/Transform.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -183,6 +184,8 @@ public:
     // Changes whenever something FindAll answers from may have changed: an
     // object or component made or gone (or marked for destruction), an object
     // activated or deactivated, a parent, a sibling order or a scene changed.
+    // No two engines of the process ever share a value, so a value kept with
+    // an answer also tells which engine's objects the answer holds.
     std::uint64_t HierarchySerial() const { return hierarchySerial_; }
 
     // Counters for tests and benchmarks.
@@ -232,7 +235,7 @@ private:
     void UnindexComponent(Component* c);
     // Parents and scenes move placements too.
     void HierarchyChanged() {
-        ++hierarchySerial_;
+        hierarchySerial_ = NextHierarchySerial();
         Transform::PlacementChanged();
     }
 
@@ -278,7 +281,9 @@ private:
     bool focused_ = true;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::uint64_t hierarchySerial_ = 1;
+    static std::uint64_t NextHierarchySerial() { return hierarchySerials_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    static inline std::atomic<std::uint64_t> hierarchySerials_{0};
+    std::uint64_t hierarchySerial_ = NextHierarchySerial();
     mutable std::unordered_map<const void*, TypeIndex> typeIndex_;
     std::vector<Component*> components_;  // creation order; nullptr holes until compacted
     bool componentsHoles_ = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
@@ -395,24 +397,61 @@ void AspectRatioFitter::Deserialize(const nlohmann::json& f, TemplateContext&) {
 
 namespace {
 
-void CollectControllers(GameObject* go, std::vector<ILayoutController*>& out) {
+// The layout controllers of an active subtree in the order they run: on each
+// object its fitters first (they size their own rectangle before groups
+// place the children), then its other controllers; disabled ones included,
+// for the caller to skip.
+struct Controller {
+    Component* component;
+    ILayoutController* controller;
+};
+
+void CollectControllers(GameObject* go, std::vector<Controller>& out) {
     if (!go->ActiveInHierarchy()) return;
-    // Fitters size their own rectangle before groups place the children.
     for (const auto& c : go->Components())
-        if (c->Enabled())
-            if (auto* f = detail::ComponentAs<ContentSizeFitter>(c.get())) out.push_back(f);
+        if (auto* f = detail::ComponentAs<ContentSizeFitter>(c.get())) out.push_back({c.get(), f});
     for (const auto& c : go->Components())
-        if (c->Enabled() && !detail::ComponentAs<ContentSizeFitter>(c.get()))
-            if (auto* l = detail::ComponentAs<ILayoutController>(c.get())) out.push_back(l);
+        if (!detail::ComponentAs<ContentSizeFitter>(c.get()))
+            if (auto* l = detail::ComponentAs<ILayoutController>(c.get())) out.push_back({c.get(), l});
     for (Transform* t : go->GetTransform()->Children()) CollectControllers(t->GetGameObject(), out);
 }
 
-void RunOn(GameObject* root) {
+void RunControllers(const std::vector<Controller>& all) {
+    // Enabled when the pass starts, as a collected list would be.
     std::vector<ILayoutController*> controllers;
-    CollectControllers(root, controllers);
+    controllers.reserve(all.size());
+    for (const Controller& c : all)
+        if (c.component->Enabled()) controllers.push_back(c.controller);
     if (controllers.empty()) return;
     for (int axis = 0; axis < 2; ++axis)
         for (ILayoutController* c : controllers) c->SetLayout(axis);
+}
+
+void RunOn(GameObject* root) {
+    std::vector<Controller> controllers;
+    CollectControllers(root, controllers);
+    RunControllers(controllers);
+}
+
+// The pass over the root canvases runs every frame: each root's controllers
+// are kept until its engine's hierarchy changes. Hierarchy serials are never
+// shared between engines, so a kept list of another engine or of a root gone
+// since never matches.
+struct KeptControllers {
+    std::uint64_t serial = 0;
+    std::vector<Controller> controllers;
+};
+
+void RunOnRoot(GameObject* root, std::uint64_t serial) {
+    thread_local std::unordered_map<const GameObject*, KeptControllers> kept;
+    if (kept.size() > 64) kept.clear();
+    KeptControllers& k = kept[root];
+    if (k.serial != serial) {
+        k.controllers.clear();
+        CollectControllers(root, k.controllers);
+        k.serial = serial;
+    }
+    RunControllers(k.controllers);
 }
 
 }  // namespace
@@ -422,8 +461,9 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
 }
 
 void RunLayoutPass() {
-    for (Canvas* c : Engine::Current().FindAll<Canvas>())
-        if (c->Enabled() && c->IsRootCanvas()) RunOn(c->GetGameObject());
+    Engine& engine = Engine::Current();
+    for (Canvas* c : engine.FindAll<Canvas>())
+        if (c->Enabled() && c->IsRootCanvas()) RunOnRoot(c->GetGameObject(), engine.HierarchySerial());
 }
 
 }  // namespace platform

@@ -60,13 +60,16 @@ Vector3 RectTransform::LocalPosition() const {
 
 void RectTransform::SetLocalPosition(Vector3 p) {
     Vector2 ref = AnchorReference(ParentRect());
-    anchoredPosition_ = {p.x - ref.x, p.y - ref.y};
+    const Vector2 anchored{p.x - ref.x, p.y - ref.y};
+    if (anchored == anchoredPosition_ && p.z == z_) return;
+    anchoredPosition_ = anchored;
     z_ = p.z;
     PlacementChanged();
     OnPlacementChanged();
 }
 
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
+    if (Vector2{v.x, v.y} == anchoredPosition_ && v.z == z_) return;
     anchoredPosition_ = {v.x, v.y};
     z_ = v.z;
     PlacementChanged();
@@ -74,23 +77,28 @@ void RectTransform::SetAnchoredPosition3D(Vector3 v) {
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+    if (v == anchorMin_) return;
     anchorMin_ = v;
     NotifyDimensionsChanged();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
+    if (v == anchorMax_) return;
     anchorMax_ = v;
     NotifyDimensionsChanged();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    if (min == anchorMin_ && max == anchorMax_) return;
     anchorMin_ = min;
     anchorMax_ = max;
     NotifyDimensionsChanged();
 }
 void RectTransform::SetPivot(Vector2 v) {
+    if (v == pivot_) return;
     pivot_ = v;
     NotifyDimensionsChanged();
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+    if (v == anchoredPosition_) return;
     anchoredPosition_ = v;
     PlacementChanged();
     ++revision_;
@@ -139,6 +147,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool end = edge == Edge::Top || edge == Edge::Right;
     float anchor = end ? 1.0f : 0.0f;
+    const Vector2 anchorMin = anchorMin_, anchorMax = anchorMax_, sizeDelta = sizeDelta_, anchored = anchoredPosition_;
     if (axis == 0) {
         anchorMin_.x = anchorMax_.x = anchor;
         sizeDelta_.x = size;
@@ -148,13 +157,19 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
         sizeDelta_.y = size;
         anchoredPosition_.y = end ? -inset - size * (1.0f - pivot_.y) : inset + size * pivot_.y;
     }
+    // Layout groups place their children so every frame: only a change is told.
+    if (anchorMin == anchorMin_ && anchorMax == anchorMax_ && sizeDelta == sizeDelta_ && anchored == anchoredPosition_)
+        return;
     NotifyDimensionsChanged();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Rect pr = ParentRect();
+    const Vector2 before = sizeDelta_;
     if (axis == Axis::Horizontal) sizeDelta_.x = size - pr.width * (anchorMax_.x - anchorMin_.x);
     else sizeDelta_.y = size - pr.height * (anchorMax_.y - anchorMin_.y);
+    // Fitters size their rectangles so every frame: only a change is told.
+    if (before == sizeDelta_) return;
     NotifyDimensionsChanged();
 }
 

@@ -118,21 +118,25 @@ void Transform::CopyPlacementFrom(const Transform& other) {
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     PlacementChanged();
     OnPlacementChanged();
 }
 void Transform::SetLocalEulerAngles(Vector3 degrees) {
+    if (degrees == localEuler_) return;
     localEuler_ = degrees;
     PlacementChanged();
     OnPlacementChanged();
 }
 void Transform::SetLocalRotationZ(float degrees) {
+    if (degrees == localEuler_.z) return;
     localEuler_.z = degrees;
     PlacementChanged();
     OnPlacementChanged();
 }
 void Transform::SetLocalScale(Vector3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     PlacementChanged();
     OnPlacementChanged();

@@ -260,8 +260,13 @@ void SdlBackend::PollEvents() {
     if (window_) SDL_GetWindowSize(window_, &ww, &wh);
     float sx = static_cast<float>(device_.screenWidth) / static_cast<float>(std::max(ww, 1));
     float sy = static_cast<float>(device_.screenHeight) / static_cast<float>(std::max(wh, 1));
+    // One round to the window system a frame: either the last frame's wait
+    // for events or this. Events posted meanwhile from threads are in SDL's
+    // queue and read here either way.
+    if (!waitFoundNoEvent_) SDL_PumpEvents();
+    waitFoundNoEvent_ = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
@@ -353,7 +358,7 @@ void SdlBackend::EndFrame() {
     const int ms = static_cast<int>((budget - spent) * 1000.0);
     if (ms <= 0) return;
     if (drawn) SDL_Delay(static_cast<Uint32>(ms));
-    else SDL_WaitEventTimeout(nullptr, ms);
+    else waitFoundNoEvent_ = SDL_WaitEventTimeout(nullptr, ms) == 0;
 }
 
 double SdlBackend::RealTimeSinceStartup() const {

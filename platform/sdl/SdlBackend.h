@@ -111,6 +111,9 @@ private:
     std::unique_ptr<SdlRenderer> frameRenderer_;
     bool attached_ = false;
     bool isFirstFrameShown_ = false;
+    // The last frame's wait for events ran to its end with none: nothing is
+    // pending on the window system, so the next frame need not ask it again.
+    bool waitFoundNoEvent_ = false;
     bool quit_ = false;
     bool minimized_ = false;
     std::uint64_t startCounter_ = 0;

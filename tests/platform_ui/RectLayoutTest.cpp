@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "UiFixture.h"
@@ -196,6 +197,82 @@ TEST_F(RectLayoutTest, LayoutGroupsPlaceChildren) {
     EXPECT_FLOAT_EQ(cells[1]->AnchoredPosition().x, 110.0f + 50.0f);
     EXPECT_FLOAT_EQ(cells[2]->AnchoredPosition().y, -(60.0f + 25.0f));
     EXPECT_FLOAT_EQ(g->PreferredHeight(), 110.0f);
+}
+
+// The layout pass runs every frame with the controllers it found when the
+// hierarchy last changed: a frame where nothing changed moves nothing (the
+// placement caches stay valid), and a change between frames is laid out in
+// the next one as a fresh pass would lay it out.
+TEST_F(RectLayoutTest, TheFramesLayoutPassFollowsChangesAndMovesNothingOtherwise) {
+    Canvas* canvas = MakeCanvas();
+    GameObject* row = MakeBox("Row", canvas->GetTransform(), {}, {400, 100});
+    auto* h = row->AddComponent<HorizontalLayoutGroup>();
+    h->spacing = 10;
+    h->childForceExpandWidth = false;
+    std::vector<GameObject*> items;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* k = MakeBox("Item", row->GetTransform(), {}, {10, 10});
+        k->AddComponent<LayoutElement>()->preferredWidth = 50.0f;
+        items.push_back(k);
+    }
+    // A fitter sizes the row to its items each pass.
+    row->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    auto x = [](GameObject* go) { return GetRectTransform(go)->AnchoredPosition().x; };
+    engine->Step();
+    const float first = x(items[0]), second = x(items[1]), third = x(items[2]);
+    EXPECT_FLOAT_EQ(second - first, 60.0f);
+
+    // Nothing changed: the pass places every child where it already is, as
+    // does code that sets a placement to the value it has.
+    std::uint64_t placements = Transform::PlacementSerial();
+    engine->Step();
+    engine->Step();
+    RectTransform* rt = GetRectTransform(items[0]);
+    rt->SetLocalPosition(rt->LocalPosition());
+    rt->SetLocalScale(rt->LocalScale());
+    rt->SetLocalEulerAngles(rt->LocalEulerAngles());
+    rt->SetAnchors(rt->AnchorMin(), rt->AnchorMax());
+    rt->SetPivot(rt->Pivot());
+    EXPECT_EQ(Transform::PlacementSerial(), placements);
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        std::function<void()> check;
+    } changes[] = {
+        {"an item deactivated", [&] { items[1]->SetActive(false); },
+         [&] { EXPECT_FLOAT_EQ(x(items[2]), second); }},
+        {"it is active again", [&] { items[1]->SetActive(true); },
+         [&] { EXPECT_FLOAT_EQ(x(items[2]), third); }},
+        {"the group disabled, an item moved by hand", [&] {
+             h->SetEnabled(false);
+             GetRectTransform(items[0])->SetAnchoredPosition({-150.0f, 0.0f});
+         }, [&] { EXPECT_FLOAT_EQ(x(items[0]), -150.0f); }},
+        {"the group enabled again", [&] { h->SetEnabled(true); },
+         [&] { EXPECT_FLOAT_EQ(x(items[0]), first); }},
+        {"a new item", [&] {
+             GameObject* k = MakeBox("Item", row->GetTransform(), {}, {10, 10});
+             k->AddComponent<LayoutElement>()->preferredWidth = 50.0f;
+             items.push_back(k);
+         }, [&] { EXPECT_FLOAT_EQ(x(items[3]) - x(items[2]), 60.0f); }},
+        {"a group added to an item", [&] {
+             GetRectTransform(items[0])->SetSizeDelta({50, 100});
+             items[0]->AddComponent<VerticalLayoutGroup>()->childForceExpandHeight = false;
+             MakeBox("Inner", items[0]->GetTransform(), {}, {10, 10})->AddComponent<LayoutElement>()->preferredHeight = 30.0f;
+         }, [&] {
+             RectTransform* inner = GetRectTransform(items[0]->GetTransform()->Children().front()->GetGameObject());
+             EXPECT_FLOAT_EQ(inner->GetRect().height, 30.0f);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.apply();
+        engine->Step();
+        c.check();
+        placements = Transform::PlacementSerial();
+        engine->Step();
+        EXPECT_EQ(Transform::PlacementSerial(), placements);
+    }
 }
 
 }  // namespace uitest
