@@ -19,6 +19,7 @@
 #include "platform/InputState.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlWindowSystem.h"
 
 namespace platform {
 
@@ -147,6 +148,7 @@ SdlBackend::SdlBackend(SdlOptions options) : options_(std::move(options)) {
         Log::Error(std::string("[SdlBackend] SdlBackend(): no window: ") + SDL_GetError());
         return;
     }
+    connection_ = WindowSystemConnection(window_);
     if (!options_.softwareRenderer && !GpuDeviceAvailable()) {
         // No GPU for a driver to draw with: an accelerated renderer would be
         // a GL driver drawing on the processor.
@@ -260,11 +262,11 @@ void SdlBackend::PollEvents() {
     if (window_) SDL_GetWindowSize(window_, &ww, &wh);
     float sx = static_cast<float>(device_.screenWidth) / static_cast<float>(std::max(ww, 1));
     float sy = static_cast<float>(device_.screenHeight) / static_cast<float>(std::max(wh, 1));
-    // One round to the window system a frame: either the last frame's wait
-    // for events or this. Events posted meanwhile from threads are in SDL's
-    // queue and read here either way.
-    if (!waitFoundNoEvent_) SDL_PumpEvents();
-    waitFoundNoEvent_ = false;
+    // One round to the window system a frame: either at the end of the last
+    // frame or here. Events posted meanwhile from threads are in SDL's queue
+    // and read here either way.
+    if (!isFetchedForFrame_) SDL_PumpEvents();
+    isFetchedForFrame_ = false;
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
@@ -357,8 +359,16 @@ void SdlBackend::EndFrame() {
     if (spent >= budget) return;
     const int ms = static_cast<int>((budget - spent) * 1000.0);
     if (ms <= 0) return;
-    if (drawn) SDL_Delay(static_cast<Uint32>(ms));
-    else waitFoundNoEvent_ = SDL_WaitEventTimeout(nullptr, ms) == 0;
+    if (drawn) {
+        SDL_Delay(static_cast<Uint32>(ms));
+    } else if (connection_ >= 0) {
+        // Everything the server sent is fetched; then the connection is
+        // watched until more comes or the frame's time is up.
+        SDL_PumpEvents();
+        isFetchedForFrame_ = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || WaitForWindowSystem(connection_, ms) == 0;
+    } else {
+        isFetchedForFrame_ = SDL_WaitEventTimeout(nullptr, ms) == 0;
+    }
 }
 
 double SdlBackend::RealTimeSinceStartup() const {

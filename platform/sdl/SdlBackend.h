@@ -111,9 +111,12 @@ private:
     std::unique_ptr<SdlRenderer> frameRenderer_;
     bool attached_ = false;
     bool isFirstFrameShown_ = false;
-    // The last frame's wait for events ran to its end with none: nothing is
-    // pending on the window system, so the next frame need not ask it again.
-    bool waitFoundNoEvent_ = false;
+    // The last frame ended by fetching the window system's events and then
+    // waiting until its time was up with nothing more coming: the next frame
+    // need not ask it again.
+    bool isFetchedForFrame_ = false;
+    // The X server connection, waited on directly (-1: SDL waits).
+    int connection_ = -1;
     bool quit_ = false;
     bool minimized_ = false;
     std::uint64_t startCounter_ = 0;

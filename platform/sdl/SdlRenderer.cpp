@@ -284,6 +284,9 @@ void SdlRenderer::Draw(const DrawList& list) {
         drawnRegions_ = {RectInt{0, 0, width, height}};
         isFrameCurrent_ = false;
         lastDrawn_.Clear();
+        presentWhole_ = true;
+    } else {
+        unpresented_.insert(unpresented_.end(), drawnRegions_.begin(), drawnRegions_.end());
     }
     // Textures nobody drew this frame go.
     std::erase_if(cache_, [](const auto& entry) {
@@ -319,8 +322,12 @@ bool SdlRenderer::DrawOwn(const DrawList& list, int width, int height) {
             isFrameCurrent_ = false;
             return false;
         }
+    // The window surface holds the frame before outside the regions.
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    for (const RectInt& region : drawnRegions_) {
+        const SDL_Rect r{region.x, region.y, region.width, region.height};
+        SDL_RenderCopy(renderer_, texture, &r, &r);
+    }
     lastDrawn_ = list;
     isFrameCurrent_ = true;
     return true;
@@ -503,7 +510,22 @@ void SdlRenderer::Present(const DrawList& list) {
     } else {
         Draw(list);
     }
-    SDL_RenderPresent(renderer_);
+    // SDL's software renderer draws onto the window surface, and its present
+    // sends the whole surface to the window system: a frame drawn in part
+    // sends only its parts (the queued copies land on the surface first).
+    SDL_Window* window = software_ && !presentWhole_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    bool sent = false;
+    if (window && unpresented_.size() <= 16) {
+        std::vector<SDL_Rect> rects;
+        rects.reserve(unpresented_.size());
+        for (const RectInt& r : unpresented_)
+            if (r.width > 0 && r.height > 0) rects.push_back({r.x, r.y, r.width, r.height});
+        sent = SDL_RenderFlush(renderer_) == 0 &&
+               (rects.empty() || SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size())) == 0);
+    }
+    if (!sent) SDL_RenderPresent(renderer_);
+    unpresented_.clear();
+    presentWhole_ = false;
 }
 
 }  // namespace platform

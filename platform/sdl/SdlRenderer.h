@@ -152,6 +152,10 @@ private:
     bool isFrameCurrent_ = false;  // pixels_ hold the frame of lastDrawn_
     DrawList lastDrawn_;
     std::vector<RectInt> drawnRegions_;
+    // Software renderer: what was drawn onto the window surface since the last
+    // present, for the present to send only that to the window system.
+    std::vector<RectInt> unpresented_;
+    bool presentWhole_ = true;
     std::vector<std::uint8_t> lastFrame_;
     int lastWidth_ = 0, lastHeight_ = 0;
     bool presented_ = false;

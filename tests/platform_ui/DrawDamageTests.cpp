@@ -4,7 +4,9 @@
 // ChangedRegions holds every pixel the change alters and leaves the rest of
 // the screen alone. In the SDL2 window (software renderer, under Xvfb): a
 // frame drawn through the damage path shows the same pixels as the frame
-// drawn whole, and as the headless rendering within tolerance.
+// drawn whole, and as the headless rendering within tolerance; what the
+// window system shows after each present (only the drawn parts are sent to
+// it) is that frame too.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -22,6 +24,7 @@
 #include "platform/Random.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/sdl/SdlBackend.h"
+#include "ServerPixels.h"
 
 namespace {
 
@@ -261,6 +264,12 @@ struct Windows {
     }
     Windows() : inPart(Open()), whole(Open()) {
         if (whole->Ok()) whole->FrameRendererOf()->drawChangedOnly = false;
+        // Side by side, so the window system keeps every pixel of each.
+        if (Ok()) {
+            SDL_SetWindowPosition(inPart->Window(), 0, 0);
+            SDL_SetWindowPosition(whole->Window(), 640, 0);
+            SDL_PumpEvents();
+        }
     }
     bool Ok() const { return inPart->Ok() && whole->Ok(); }
     // Resizes both windows and waits until their renderers draw at the size.
@@ -286,6 +295,25 @@ PixelBuffer Pixels(SdlBackend& window, const DrawList& list) {
     std::vector<std::uint8_t> rgba;
     EXPECT_TRUE(window.FrameRendererOf()->RenderToPixels(list, w, h, rgba));
     return PixelBuffer::FromRgba(w, h, rgba);
+}
+
+// What the X server shows of the window (its own pixels, not SDL's copy).
+PixelBuffer ServerPixels(SDL_Window* window) {
+    PixelBuffer out;
+    std::vector<std::uint8_t> rgb;
+    if (!ReadServerPixels(window, out.width, out.height, rgb)) return {};
+    out.pixels.resize(rgb.size() / 3);
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2], 255};
+    return out;
+}
+
+int DifferentPixels(const PixelBuffer& a, const PixelBuffer& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int differ = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        if (!(a.pixels[i].r == b.pixels[i].r && a.pixels[i].g == b.pixels[i].g && a.pixels[i].b == b.pixels[i].b))
+            ++differ;
+    return differ;
 }
 
 TEST(SdlWindowDamage, FramesDrawnWhereTheyChangedEqualFramesDrawnWhole) {
@@ -338,6 +366,11 @@ TEST(SdlWindowDamage, FramesDrawnWhereTheyChangedEqualFramesDrawnWhole) {
             EXPECT_EQ(Area(inPart.LastDrawnRegions()), screen);
         else
             EXPECT_LT(Area(inPart.LastDrawnRegions()), screen / 10);
+        // Presented: the window system shows the whole frame, though only
+        // its drawn parts were sent.
+        inPart.Present(list);
+        EXPECT_EQ(DifferentPixels(ServerPixels(windows.inPart->Window()), part), 0)
+            << "pixels the window system shows unlike the frame";
         // And the picture is the headless one, within a pixel's placement
         // (the star's hard edges, magnified four times and turned, leave
         // more edge pixels unmatched than the demo scene's pictures do; SDL
