@@ -151,7 +151,6 @@ void SdlAudioDevice::StartStreamedMusic() {
 
 void SdlAudioDevice::StartDecodedMusic() {
     std::shared_ptr<MusicDecode> d = std::move(decoding_);
-    decoding_.reset();
     if (!d->chunk) {
         Log::Warning("[SdlAudioDevice] Update(): " + d->clip->Path() + " could not be decoded whole (" + d->error +
                      "); it is streamed.");

@@ -365,7 +365,14 @@ void SdlBackend::EndFrame() {
         // Everything the server sent is fetched; then the connection is
         // watched until more comes or the frame's time is up.
         SDL_PumpEvents();
-        isFetchedForFrame_ = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || WaitForWindowSystem(connection_, ms) == 0;
+        const int waited = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ? 0 : WaitForWindowSystem(connection_, ms);
+        isFetchedForFrame_ = waited == 0;
+        if (waited < 0) {
+            // Not waited: SDL waits from now on rather than the loop spinning.
+            Log::Warning("[SdlBackend] EndFrame(): the X connection cannot be waited on; SDL waits for events instead");
+            connection_ = -1;
+            SDL_WaitEventTimeout(nullptr, ms);
+        }
     } else {
         isFetchedForFrame_ = SDL_WaitEventTimeout(nullptr, ms) == 0;
     }

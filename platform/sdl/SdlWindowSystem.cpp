@@ -23,8 +23,10 @@ int WindowSystemConnection(SDL_Window* window) {
 int WaitForWindowSystem(int connection, int ms) {
     pollfd p{connection, POLLIN, 0};
     const int n = poll(&p, 1, ms);
-    if (n >= 0) return n > 0 ? 1 : 0;
-    return errno == EINTR ? 1 : -1;  // a signal: the frame looks at the events (a quit)
+    if (n < 0) return errno == EINTR ? 1 : -1;  // a signal: the frame looks at the events (a quit)
+    if (n == 0) return 0;
+    // A connection that is closed or broken answers at once, every time.
+    return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLIN) ? -1 : 1;
 }
 
 }  // namespace platform

@@ -11,7 +11,8 @@ namespace platform {
 int WindowSystemConnection(SDL_Window* window);
 
 // Waits up to `ms` milliseconds for the connection to have something to
-// read. 1: it has, 0: the time ran out, -1: the wait failed.
+// read. 1: it has, 0: the time ran out, -1: the wait failed or the
+// connection is closed or broken (waiting on it again would not wait).
 int WaitForWindowSystem(int connection, int ms);
 
 }  // namespace platform

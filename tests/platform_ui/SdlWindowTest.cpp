@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/CanvasSystem.h"
 #include "platform/Engine.h"
 #include "platform/Canvas.h"
@@ -18,6 +20,7 @@
 #include "platform/SoftwareRenderer.h"
 #include "platform/sdl/DemoScene.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlWindowSystem.h"
 
 namespace {
 
@@ -181,3 +184,20 @@ TEST(SdlWindow, DemoSceneShowsAndMatchesTheHeadlessRendering) {
 }
 
 }  // namespace
+
+// The idle frame's wait on the window system's connection, on a pipe: data,
+// the time running out, and a connection that is closed or broken (which a
+// wait would answer at once, every frame, so the backend stops waiting on it).
+TEST(SdlWindowSystem, AWaitAnswersDataTheTimeOrABrokenConnection) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    EXPECT_EQ(WaitForWindowSystem(fds[0], 1), 0);
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    EXPECT_EQ(WaitForWindowSystem(fds[0], 1000), 1);
+    char c = 0;
+    ASSERT_EQ(read(fds[0], &c, 1), 1);
+    close(fds[1]);  // the other end gone
+    EXPECT_EQ(WaitForWindowSystem(fds[0], 1000), -1);
+    close(fds[0]);
+    EXPECT_EQ(WaitForWindowSystem(fds[0], 1000), -1);  // no longer open
+}
